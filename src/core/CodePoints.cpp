@@ -1,0 +1,47 @@
+#include "core/CodePoints.h"
+
+namespace {
+// Index in UTF-16 units just after the code point that starts at index.
+qsizetype nextIndex(const QString& text, qsizetype index)
+{
+    if (index + 1 < text.size() && text.at(index).isHighSurrogate() && text.at(index + 1).isLowSurrogate())
+        return index + 2;
+    return index + 1;
+}
+} // namespace
+
+namespace CodePoints {
+
+qsizetype count(const QString& text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); i = nextIndex(text, i))
+        ++n;
+    return n;
+}
+
+QString left(const QString& text, qsizetype n)
+{
+    qsizetype index = 0;
+    for (qsizetype taken = 0; taken < n && index < text.size(); ++taken)
+        index = nextIndex(text, index);
+    return text.left(index);
+}
+
+QString right(const QString& text, qsizetype n)
+{
+    const qsizetype total = count(text);
+    if (n >= total)
+        return text;
+    return text.mid(left(text, total - n).size());
+}
+
+QString rotateLeft(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    const qsizetype firstEnd = nextIndex(text, 0);
+    return text.mid(firstEnd) + text.left(firstEnd);
+}
+
+} // namespace CodePoints

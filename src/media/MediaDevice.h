@@ -1,0 +1,57 @@
+#pragma once
+
+#include "media/MediaDeviceError.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class VideoSurface;
+
+// The main window's invisible media player: one file open at most, driven
+// through a handful of blocking-style operations on top of libmpv.
+//
+// Contract (what the forms rely on):
+//  - Open closes the open file, opens FileName and waits until it is loaded;
+//    the new file stands stopped at position 0. Failure raises EMCIDeviceError
+//    (engine text or "Unknown error code") and leaves nothing open. Open never
+//    blocks for more than a few seconds.
+//  - SeekTo(ms) leaves the file stopped at ms; CurrentPosition() right after
+//    it returns ms (clamped to 0 .. TrackLength()).
+//  - A file played to its end stands with CurrentPosition() == TrackLength()
+//    until a seek or the next Open.
+//  - TogglePause: playing -> paused, paused -> playing, otherwise nothing.
+//  - With nothing open Play, Pause, TogglePause, SeekTo and TrackLength raise
+//    EMCIDeviceError("No MCI device open"); CurrentPosition and
+//    UseMilliseconds do not check (position 0).
+// Every call must be made on the thread that created the device (the UI thread).
+class MediaDevice : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { NotOpen, Stopped, Playing, Paused };
+
+    explicit MediaDevice(QObject* parent = nullptr);
+    ~MediaDevice() override;
+
+    // Path of the file that Open opens. Writing it does nothing else.
+    QString FileName;
+
+    // The surface that receives the picture of video files (may be null; not owned).
+    void setDisplay(VideoSurface* surface);
+
+    void Open();
+    void UseMilliseconds();
+    void Play();
+    void Pause();
+    void TogglePause();
+    void SeekTo(int positionMs);
+    int CurrentPosition();
+    int TrackLength();
+
+    Mode mode();
+    bool isOpen() const;
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> engine;
+};

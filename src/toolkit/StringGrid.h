@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/StringColumn.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QTimer>
+#include <functional>
+
+class QMenu;
+
+// A drawn one-column string grid with the rules the playlist relies on:
+//  - cells kept independently of the row count (StringColumn); row count >= 1;
+//  - a left press on a row fires OnSelectCell(row) (also for the row already
+//    selected), then selects it; while the left button is held the selection
+//    follows the pointer, and above/below the rows it moves one row every
+//    60 ms; navigation keys and the wheel move it (each move fires the event);
+//    a user selection scrolls the row into view; a press below the last row
+//    changes nothing; a right press changes no selection but takes the focus;
+//  - the second press of a double click reports OnDblClick once (also below
+//    the last row);
+//  - selectRow() is programmatic: no event, no scrolling;
+//  - lowering the row count to the selected row or below moves the selection
+//    to the new last row and fires OnSelectCell for it;
+//  - a right click in the client area or the context-menu key reports
+//    OnContextPopup(position) ((-1,-1) from the keyboard), then opens the
+//    context menu at the pointer, or at the top-left corner from the keyboard;
+//  - rows are defaultRowHeight apart without lines, text drawn 2 px right and
+//    below the cell corner, clipped; the list scrolls by whole rows, the
+//    vertical scroll bar shows only while not all rows fit;
+//  - the selected row is drawn in highlight colours without focus, and with
+//    the normal colours and a dotted focus rectangle with focus;
+//  - a negative row index is refused with std::out_of_range.
+class StringGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    StringGrid(QWidget* parent, QPoint place, QSize size, int columnWidth);
+
+    QString cell(int row) const;
+    void setCell(int row, const QString& text); // repaints the row when shown
+
+    int rowCount() const;
+    void setRowCount(int count);
+
+    int row() const { return selected; }  // the selected row
+    void selectRow(int row);              // programmatic: no event, no scroll
+    int topRow() const;                   // index of the first visible row
+    int defaultRowHeight() const { return rowHeight; }
+
+    void setColours(const QColor& background, const QColor& text);
+    void setContextMenu(QMenu* menu) { contextMenu = menu; }
+
+    std::function<void(int row)> OnSelectCell;
+    std::function<void()> OnDblClick;
+    std::function<void(QPoint position)> OnContextPopup;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void userSelect(int row);
+    void updateScrollBar();
+    StringColumn cells;
+    int selected = 0;
+    int rowHeight = 20;
+    int columnWidth;
+    QColor backgroundColour{Qt::white};
+    QColor textColour{Qt::black};
+    QMenu* contextMenu = nullptr;
+    QTimer dragScrollTimer;
+    int dragScrollDirection = 0;
+};
