@@ -1,0 +1,211 @@
+#pragma once
+
+#include "media/MediaDevice.h"
+#include "toolkit/BevelPanel.h"
+#include "toolkit/ComponentTimer.h"
+#include "toolkit/PictureControl.h"
+#include "toolkit/StringGrid.h"
+#include "toolkit/TextLabel.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPoint>
+#include <QWidget>
+
+class TForm2;
+
+// The main window: the skin with its buttons, read-outs, seek bar, title,
+// status line and playlist, the state every handler shares, and the media
+// device. Controls, state and handlers are public: they are what the window
+// offers to the program's start code and to the tests.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- controls, in the order of creation (later ones lie above) ---
+    TextLabel* Label1;     // drag flag of the window; lies under the background
+    PictureControl* Image1; // background
+    PictureControl* Image2; // Play/Pause
+    PictureControl* Image3;
+    PictureControl* Image4;
+    PictureControl* Image5;
+    PictureControl* Image6;
+    PictureControl* Image7;
+    PictureControl* Image8;
+    PictureControl* Image9;  // seek track
+    PictureControl* Image11; // seek fill
+    PictureControl* Image10; // seek thumb
+    TextLabel* Label3;       // drag flag of the thumb
+    PictureControl* Image12; // fast-forward
+    PictureControl* Image13;
+    PictureControl* Image14;
+    PictureControl* Image15;
+    PictureControl* Image16;
+    PictureControl* Image17;
+    PictureControl* Image18;
+    PictureControl* Image19; // rewind
+    PictureControl* Image20; // Stop
+    PictureControl* Image21;
+    PictureControl* Image22;
+    PictureControl* Image23;
+    PictureControl* Image24; // Open
+    PictureControl* Image25;
+    PictureControl* Image26;
+    PictureControl* Image27;
+    TextLabel* Label11; // percentage bubble over the thumb
+    TextLabel* Label8;  // elapsed time
+    TextLabel* Label7;  // total time
+    TextLabel* Label6;
+    TextLabel* Label5;
+    TextLabel* Label2;  // percentage played
+    TextLabel* Label10; // remaining time
+    TextLabel* Label9;
+    TextLabel* Label12; // status line, shadow
+    TextLabel* Label13; // status line, text
+    TextLabel* Label14; // kind of the loaded file
+    TextLabel* Label15;
+    PictureControl* Image28;
+    PictureControl* Image29;
+    PictureControl* Image30;
+    PictureControl* Image31; // close
+    PictureControl* Image32;
+    PictureControl* Image33;
+    PictureControl* Image34;
+    PictureControl* Image35; // minimise
+    TextLabel* Label16;      // help "?"
+    MediaDevice* MediaPlayer1;
+    BevelPanel* Panel1;      // frame of the now-playing title
+    TextLabel* Label4;       // now-playing title
+    StringGrid* StringGrid1; // visible playlist column: display names
+    StringGrid* StringGrid2; // hidden playlist column: full paths
+
+    // --- non-visual parts ---
+    QFileDialog* OpenDialog1;
+    ComponentTimer* Timer1; // progress tick
+    ComponentTimer* Timer2; // held winding
+    ComponentTimer* Timer3; // now-playing title
+    ComponentTimer* Timer4; // current row's running text
+    QMenu* PopupMenu1;
+    QAction* az1; // replace the marked file
+    QAction* N1;  // delete
+    QMenu* N4;    // move
+    QAction* N3;  // up
+    QAction* N5;  // down
+    QMenu* N6;    // add a file
+    QAction* N7;  // above the current row
+    QAction* N8;  // below the current row
+    QAction* N2;  // close the program
+
+    // The video window, whose visibility follows the kind of the loaded file.
+    TForm2* Form2 = nullptr;
+
+    // --- state shared by the handlers ---
+    bool IsPlaying = false;
+    int ResumePosition = 0;
+    bool SeekBackward = false;
+    int CurrentRow = 0;
+    bool TitleChanged = false;
+    QString TitleText;
+    QPoint MainDragAnchor{0, 0};
+
+    // --- shared helpers ---
+    void SetStatus(const QString& text);
+    void RepaintNow();
+    bool TrackLoaded() const { return !MediaPlayer1->FileName.isEmpty(); }
+    void ResetButtonPictures();
+    void RestoreRowText(int row);
+    void SetVideoWindowVisible(bool visible);
+
+    // LoadTrack runs every step; the add commands leave out writing the
+    // placeholder below a row that grew the list.
+    enum class PlaceholderStep { Write, LeaveOut };
+    void LoadTrack(PlaceholderStep placeholderStep = PlaceholderStep::Write);
+    void ClassifyMediaKind();
+
+    // --- handlers: window and buttons ---
+    void FormCreate();
+    void Image1MouseDown(Qt::MouseButton button);
+    void Image1MouseMove();
+    void Image1MouseUp();
+    void Image2MouseDown();
+    void Image2MouseMove();
+    void Image2MouseUp();
+    void Image2Click();
+    void Image12MouseDown();
+    void Image12MouseMove();
+    void Image12MouseUp();
+    void Image19MouseDown();
+    void Image19MouseMove();
+    void Image19MouseUp();
+    void Image20MouseDown();
+    void Image20MouseMove();
+    void Image20MouseUp();
+    void Image20Click();
+    void Image24MouseDown();
+    void Image24MouseMove();
+    void Image24MouseUp();
+    void Image24Click();
+    void Image31MouseDown();
+    void Image31MouseMove();
+    void Image31MouseUp();
+    void Image31Click();
+    void Image35MouseDown();
+    void Image35MouseMove();
+    void Image35MouseUp();
+    void Image35Click();
+    void Label16MouseDown();
+    void Label16MouseMove();
+    void Label16MouseLeave();
+    void Label16Click();
+
+    // --- handlers: playback ---
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void Image9Click();
+    void Image10MouseDown();
+    void Image10MouseMove();
+    void Image10MouseUp();
+
+    // --- handlers: playlist ---
+    void StringGrid1SelectCell(int row);
+    void Timer4Timer();
+    void StringGrid1ContextPopup(QPoint position);
+    void StringGrid1DblClick();
+    void az1Click();
+    void N1Click();
+    void N3Click();
+    void N5Click();
+    void N7Click();
+    void N8Click();
+    void N2Click();
+
+    static const QString HelpMessage;
+    static const QString OpenErrorMessage;
+    static const QString PlaceholderText;
+    static const QString PendingRowText;
+    static const QString OpenDialogFilter;
+
+signals:
+    // The window was closed: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void connectHandlers();
+    void LayOutSeekBar();
+    void EndHeldWinding();
+    void ShowProgress();
+    void AdvanceAtEndOfTrack();
+    bool OpenCurrentFile();
+    void AddRowForLoading(bool below);
+    bool videoHiddenWhileMinimised = false;
+};

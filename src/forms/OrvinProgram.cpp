@@ -1,0 +1,24 @@
+#include "forms/OrvinProgram.h"
+
+#include <QApplication>
+#include <clocale>
+
+OrvinProgram::OrvinProgram()
+{
+    Form1.Form2 = &Form2;
+    Form1.MediaPlayer1->setDisplay(Form2.Panel1);
+}
+
+OrvinProgram::~OrvinProgram()
+{
+    // The video window goes first: the device must not draw into it afterwards.
+    Form1.MediaPlayer1->setDisplay(nullptr);
+    Form1.Form2 = nullptr;
+}
+
+void prepareApplication()
+{
+    std::setlocale(LC_NUMERIC, "C"); // the media engine refuses any other
+    QApplication::setApplicationName(QStringLiteral("Orvin Player"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvin Player"));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "forms/OrvinPlayer.h"
+#include "forms/VideoWindowMplayer.h"
+
+// The program's two windows, created in their order: the main window, then
+// the hidden video window whose panel becomes the media device's display.
+struct OrvinProgram {
+    OrvinProgram();
+    ~OrvinProgram();
+    TForm1 Form1;
+    TForm2 Form2{&Form1};
+};
+
+// Sets the application's title and the number format the media engine needs.
+// Call right after the application object is constructed.
+void prepareApplication();

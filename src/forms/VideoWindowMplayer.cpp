@@ -1,0 +1,97 @@
+#include "forms/VideoWindowMplayer.h"
+
+#include "forms/WindowDrag.h"
+
+#include <QMouseEvent>
+
+namespace {
+constexpr int Border = 1;
+} // namespace
+
+TForm2::TForm2(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    setAutoFillBackground(true); // the border in the window colour
+    setMouseTracking(true);
+
+    // As laid out: a 200 x 175 client area inside the 1-pixel border.
+    resize(200 + 2 * Border, 175 + 2 * Border);
+    ClientArea = new QWidget(this);
+    ClientArea->setGeometry(Border, Border, 200, 175);
+    Panel1 = new VideoPanel(ClientArea, {0, 0}, {200, 175});
+    Panel1->setCaption(QStringLiteral("Panel1"));
+    Label1 = new TextLabel(ClientArea, {0, 0}, {6, 13}, TextLabel::Sizing::FixedBox, QStringLiteral("0"));
+    Label1->hide();
+    move(160, 55);
+
+    Panel1->events.OnMouseDown = [this](Qt::MouseButton b, QPoint) { DragMouseDown(b); };
+    Panel1->events.OnMouseMove = [this](QPoint) { DragMouseMove(); };
+    Panel1->events.OnMouseUp = [this](Qt::MouseButton, QPoint) { DragMouseUp(); };
+    windowEvents = Panel1->events;
+    FormCreate();
+}
+
+void TForm2::FormCreate()
+{
+    resize(Panel1->width(), height());
+    FormResize();
+    resize(width(), Panel1->height());
+    FormResize();
+    ClientArea->resize(width() - 2 * Border, height() - 2 * Border);
+}
+
+// The panel takes the window's outer size; the client area cuts its two
+// rightmost columns and two bottom rows off.
+void TForm2::FormResize()
+{
+    Panel1->resize(size());
+}
+
+void TForm2::resizeEvent(QResizeEvent* event)
+{
+    FormResize();
+    QWidget::resizeEvent(event);
+}
+
+void TForm2::DragMouseDown(Qt::MouseButton button)
+{
+    if (WindowDrag::handToWindowSystem(this, button))
+        return;
+    Label1->setCaption(QStringLiteral("1"));
+    VideoDragAnchor = WindowDrag::pointerPosition();
+}
+
+void TForm2::DragMouseMove()
+{
+    if (Label1->caption() != QLatin1String("1"))
+        return;
+    WindowDrag::follow(this, VideoDragAnchor);
+}
+
+void TForm2::DragMouseUp()
+{
+    Label1->setCaption(QStringLiteral("0"));
+}
+
+void TForm2::mousePressEvent(QMouseEvent* event)
+{
+    windowRouter.press(this, event);
+}
+
+void TForm2::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    windowRouter.doubleClick(this, event);
+}
+
+void TForm2::mouseMoveEvent(QMouseEvent* event)
+{
+    windowRouter.move(this, event);
+}
+
+void TForm2::mouseReleaseEvent(QMouseEvent* event)
+{
+    windowRouter.release(this, event);
+}
