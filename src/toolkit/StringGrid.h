@@ -31,6 +31,9 @@ class QMenu;
 //  - the selected row is drawn in highlight colours without focus, and with
 //    the normal colours and a dotted focus rectangle with focus;
 //  - a negative row index is refused with std::out_of_range.
+// The widget has no frame, so its client area is the viewport. The column is
+// columnWidth wide from the left edge; a shown scroll bar covers the right
+// part of the client area (and of the column), as in a classic grid.
 class StringGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -43,7 +46,9 @@ public:
     void setRowCount(int count);
 
     int row() const { return selected; }  // the selected row
-    void selectRow(int row);              // programmatic: no event, no scroll
+    // Programmatic: no event, no scroll. A row beyond the last one selects
+    // the last row, so the selection always names an existing row.
+    void selectRow(int row);
     int topRow() const;                   // index of the first visible row
     int defaultRowHeight() const { return rowHeight; }
 
@@ -65,10 +70,21 @@ protected:
     void contextMenuEvent(QContextMenuEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void userSelect(int row);
+    void moveSelectionBy(int rows);
+    void scrollIntoView(int row);
     void updateScrollBar();
+    void followPointer(int y);
+    void stopDragSelection();
+    void dragScrollTick();
+    int fullyVisibleRows() const;
+    int shownRows() const; // fully or partly visible
+    QRect rowRect(int row) const; // in viewport coordinates
     StringColumn cells;
     int selected = 0;
     int rowHeight = 20;
@@ -78,4 +94,6 @@ private:
     QMenu* contextMenu = nullptr;
     QTimer dragScrollTimer;
     int dragScrollDirection = 0;
+    bool dragSelecting = false;
+    int wheelRemainder = 0; // eighths of a degree not yet turned into rows
 };
