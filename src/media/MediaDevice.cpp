@@ -1,0 +1,354 @@
+#include "media/MediaDevice.h"
+
+#include "media/LocalMediaPath.h"
+#include "media/MpvEngine.h"
+#include "media/SoftwareFrame.h"
+#include "media/VideoSurface.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// How long Open waits for the engine to load a file before giving up on it.
+constexpr int openTimeoutMs = 5000;
+
+// Where the frames of a video go while no surface is set: the engine waits
+// for each frame to be drawn, so they are drawn somewhere small.
+constexpr QSize scratchFrameSize(16, 16);
+
+int secondsToMs(double seconds)
+{
+    // Truncate to whole milliseconds; the tiny bias absorbs binary rounding
+    // (1.5 s read back as 1.4999999 s).
+    const double ms = std::floor(seconds * 1000.0 + 1e-6);
+    return static_cast<int>(std::clamp(ms, 0.0, static_cast<double>(INT_MAX)));
+}
+
+QString engineErrorText(int error)
+{
+    return error < 0 ? QString::fromUtf8(mpv_error_string(error))
+                     : QString::fromLatin1(EMCIDeviceError::UnknownErrorCode);
+}
+
+} // namespace
+
+struct MediaDevice::Engine {
+    std::unique_ptr<MpvEngine> mpv;
+    VideoSurface* display = nullptr;
+    bool open = false;
+    bool hasVideo = false;
+    Mode mode = Mode::NotOpen;
+    // The target of the last seek, reported until the engine says the seek is done.
+    std::optional<int> pendingSeekMs;
+    // Where a stopped file stands (0 after Open, the target after a seek).
+    std::optional<int> standingMs;
+};
+
+MediaDevice::MediaDevice(QObject* parent) : QObject(parent), engine(std::make_unique<Engine>()) {}
+
+// The engine's destructor frees the render context, then terminates the core,
+// which closes the open file.
+MediaDevice::~MediaDevice() = default;
+
+void MediaDevice::setDisplay(VideoSurface* surface)
+{
+    engine->display = surface;
+    if (!surface)
+        return;
+    if (engine->open && engine->hasVideo)
+        showCurrentFrame();
+    else
+        surface->clearFrame();
+}
+
+void MediaDevice::Open()
+{
+    close();
+    const std::optional<QByteArray> path = localMediaPath(FileName);
+    if (!path)
+        throw EMCIDeviceError(engineErrorText(MPV_ERROR_LOADING_FAILED));
+    openPath(*path);
+}
+
+void MediaDevice::OpenWithoutFileCheck()
+{
+    close();
+    openPath(QFile::encodeName(QFileInfo(FileName).absoluteFilePath()));
+}
+
+void MediaDevice::openPath(const QByteArray& path)
+{
+    if (!engine->mpv) {
+        engine->mpv = std::make_unique<MpvEngine>(
+            this, [this] { drainEvents(); }, [this] { showNewFrame(); });
+    }
+    mpv_handle* mpv = engine->mpv->handle();
+    drainEvents();
+
+    const char* load[] = {"loadfile", path.constData(), "replace", nullptr};
+    const int loadError = mpv_command(mpv, load);
+    if (loadError < 0)
+        throw EMCIDeviceError(engineErrorText(loadError));
+
+    // Wait for this load to finish: loaded and its first frame or sound ready,
+    // or its end with an error. Events of the file before it are skipped.
+    const QDeadlineTimer deadline(openTimeoutMs);
+    std::optional<int64_t> entry;
+    bool loaded = false;
+    bool ready = false;
+    std::optional<QString> failure;
+    while (!ready && !failure && !deadline.hasExpired()) {
+        const mpv_event* event = mpv_wait_event(mpv, deadline.remainingTime() / 1000.0);
+        switch (event->event_id) {
+        case MPV_EVENT_START_FILE:
+            if (!entry)
+                entry = static_cast<const mpv_event_start_file*>(event->data)->playlist_entry_id;
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            loaded = entry.has_value();
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            ready = loaded;
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto* end = static_cast<const mpv_event_end_file*>(event->data);
+            if (entry && end->playlist_entry_id == *entry) {
+                failure = engineErrorText(end->reason == MPV_END_FILE_REASON_ERROR ? end->error : 0);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    if (!loaded && !failure) {
+        // The engine did not answer in time, perhaps stuck in a read that
+        // nothing can interrupt: let it go and start afresh next time.
+        MpvEngine::retire(std::move(engine->mpv));
+        clearDisplay();
+        throw EMCIDeviceError(QString::fromLatin1(EMCIDeviceError::UnknownErrorCode));
+    }
+    if (failure) {
+        // Make sure nothing else gets played in its place.
+        const char* stop[] = {"stop", nullptr};
+        mpv_command(mpv, stop);
+        drainEvents();
+        clearDisplay();
+        throw EMCIDeviceError(*failure);
+    }
+
+    engine->open = true;
+    engine->mode = Mode::Stopped;
+    engine->standingMs = 0;
+    engine->pendingSeekMs.reset();
+    char* videoTrack = mpv_get_property_string(mpv, "vid");
+    engine->hasVideo = videoTrack && std::strcmp(videoTrack, "no") != 0;
+    mpv_free(videoTrack);
+    if (engine->hasVideo)
+        showCurrentFrame();
+    else
+        clearDisplay();
+}
+
+void MediaDevice::close()
+{
+    if (engine->open && engine->mpv) {
+        const char* stop[] = {"stop", nullptr};
+        mpv_command(engine->mpv->handle(), stop);
+        drainEvents();
+    }
+    engine->open = false;
+    engine->hasVideo = false;
+    engine->mode = Mode::NotOpen;
+    engine->pendingSeekMs.reset();
+    engine->standingMs.reset();
+    clearDisplay();
+}
+
+void MediaDevice::UseMilliseconds()
+{
+    // Positions and lengths are always milliseconds.
+}
+
+void MediaDevice::Play()
+{
+    requireOpen();
+    settleMode();
+    // Play at the end does not rewind: the file stays stopped at its end.
+    if (atEnd())
+        return;
+    mpv_set_property_string(engine->mpv->handle(), "pause", "no");
+    engine->mode = Mode::Playing;
+    engine->standingMs.reset();
+}
+
+void MediaDevice::Pause()
+{
+    requireOpen();
+    settleMode();
+    if (engine->mode != Mode::Playing)
+        return;
+    mpv_set_property_string(engine->mpv->handle(), "pause", "yes");
+    engine->mode = Mode::Paused;
+}
+
+void MediaDevice::TogglePause()
+{
+    requireOpen();
+    switch (mode()) {
+    case Mode::Playing:
+        Pause();
+        break;
+    case Mode::Paused:
+        Play();
+        break;
+    default:
+        break;
+    }
+}
+
+void MediaDevice::SeekTo(int positionMs)
+{
+    requireOpen();
+    drainEvents();
+    const int length = lengthMs();
+    const int target = std::clamp(positionMs, 0, length > 0 ? length : INT_MAX);
+    mpv_handle* mpv = engine->mpv->handle();
+    mpv_set_property_string(mpv, "pause", "yes");
+    const QByteArray seconds = QByteArray::number(target / 1000.0, 'f', 3);
+    const char* seek[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
+    mpv_command(mpv, seek);
+    engine->pendingSeekMs = target;
+    engine->standingMs = target;
+    engine->mode = Mode::Stopped;
+}
+
+int MediaDevice::CurrentPosition()
+{
+    if (!engine->open)
+        return 0;
+    settleMode();
+    const int length = lengthMs();
+    int position = 0;
+    if (engine->pendingSeekMs)
+        position = *engine->pendingSeekMs;
+    else if (atEnd())
+        return length;
+    else if (engine->mode == Mode::Stopped && engine->standingMs)
+        position = *engine->standingMs;
+    else
+        position = length > 0 ? std::min(timePosMs(), length - 1) : timePosMs();
+    // Media of unknown length (0) must not look finished before the end.
+    return length > 0 ? position : std::max(position, 1);
+}
+
+int MediaDevice::TrackLength()
+{
+    requireOpen();
+    drainEvents();
+    return lengthMs();
+}
+
+MediaDevice::Mode MediaDevice::mode()
+{
+    if (!engine->open)
+        return Mode::NotOpen;
+    settleMode();
+    return engine->mode;
+}
+
+bool MediaDevice::isOpen() const
+{
+    return engine->open;
+}
+
+void MediaDevice::requireOpen() const
+{
+    if (!engine->open)
+        throw EMCIDeviceError(QString::fromLatin1(EMCIDeviceError::NoDeviceOpen));
+}
+
+void MediaDevice::drainEvents()
+{
+    if (!engine->mpv)
+        return;
+    mpv_handle* mpv = engine->mpv->handle();
+    for (;;) {
+        const mpv_event* event = mpv_wait_event(mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        if (event->event_id == MPV_EVENT_PLAYBACK_RESTART)
+            engine->pendingSeekMs.reset();
+    }
+}
+
+void MediaDevice::settleMode()
+{
+    drainEvents();
+    // Playback that ran to the end has stopped there.
+    if (engine->mode == Mode::Playing && !engine->pendingSeekMs && atEnd())
+        engine->mode = Mode::Stopped;
+}
+
+bool MediaDevice::atEnd()
+{
+    int flag = 0;
+    if (mpv_get_property(engine->mpv->handle(), "eof-reached", MPV_FORMAT_FLAG, &flag) < 0)
+        return false;
+    return flag != 0;
+}
+
+int MediaDevice::lengthMs()
+{
+    double seconds = 0;
+    if (mpv_get_property(engine->mpv->handle(), "duration", MPV_FORMAT_DOUBLE, &seconds) < 0)
+        return 0;
+    return secondsToMs(seconds);
+}
+
+int MediaDevice::timePosMs()
+{
+    double seconds = 0;
+    if (mpv_get_property(engine->mpv->handle(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
+        return 0;
+    return secondsToMs(seconds);
+}
+
+void MediaDevice::showNewFrame()
+{
+    if (!engine->mpv)
+        return;
+    const uint64_t flags = mpv_render_context_update(engine->mpv->renderContext());
+    if (flags & MPV_RENDER_UPDATE_FRAME)
+        showCurrentFrame();
+}
+
+void MediaDevice::showCurrentFrame()
+{
+    if (!engine->mpv)
+        return;
+    VideoSurface* display = engine->open && engine->hasVideo ? engine->display : nullptr;
+    const QSize size = display && !display->surfaceSize().isEmpty() ? display->surfaceSize()
+                                                                      : scratchFrameSize;
+    const QImage frame = renderSoftwareFrame(engine->mpv->renderContext(), size);
+    if (display && !frame.isNull())
+        display->showFrame(frame);
+}
+
+void MediaDevice::clearDisplay()
+{
+    if (engine->display)
+        engine->display->clearFrame();
+}

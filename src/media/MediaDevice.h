@@ -51,7 +51,24 @@ public:
     Mode mode();
     bool isOpen() const;
 
+    // Test hook: Open without refusing what is not a regular file, so that a
+    // test can hand the engine a file that never answers (a FIFO) and see the
+    // bounded wait and the release of a stuck engine.
+    void OpenWithoutFileCheck();
+
 private:
     struct Engine;
     std::unique_ptr<Engine> engine;
+
+    void openPath(const QByteArray& path);
+    void close();
+    void requireOpen() const;
+    void drainEvents();
+    void showNewFrame();
+    void showCurrentFrame();
+    void clearDisplay();
+    bool atEnd();
+    void settleMode();
+    int lengthMs();
+    int timePosMs();
 };

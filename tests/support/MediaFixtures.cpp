@@ -1,0 +1,94 @@
+#include "MediaFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// ffmpeg arguments that encode a tone (and, for video formats, a moving
+// test picture of 160x120) of the given length into the given format.
+QStringList encoderArguments(const QString& format, int seconds)
+{
+    const QString length = QString::number(seconds);
+    const QStringList tone = {"-f", "lavfi", "-i",
+                              "sine=frequency=440:sample_rate=22050:duration=" + length};
+    const QStringList picture = {"-f", "lavfi", "-i",
+                                 "testsrc=size=160x120:rate=25:duration=" + length};
+    if (format == "wav")
+        return tone + QStringList{"-c:a", "pcm_s16le", "-f", "wav"};
+    if (format == "mp3")
+        return tone + QStringList{"-c:a", "libmp3lame", "-b:a", "64k", "-f", "mp3"};
+    if (format == "ogg")
+        return tone + QStringList{"-c:a", "libvorbis", "-f", "ogg"};
+    if (format == "wma")
+        return tone + QStringList{"-c:a", "wmav2", "-b:a", "64k", "-f", "asf"};
+    if (format == "mp2")
+        return tone + QStringList{"-c:a", "mp2", "-b:a", "64k", "-f", "mp2"};
+    if (format == "avi")
+        return picture + tone + QStringList{"-c:v", "mpeg4", "-c:a", "mp2", "-b:a", "64k", "-f", "avi"};
+    if (format == "mpg")
+        return picture + tone
+               + QStringList{"-c:v", "mpeg1video", "-c:a", "mp2", "-b:a", "64k", "-f", "mpeg"};
+    if (format == "wmv")
+        return picture + tone + QStringList{"-c:v", "wmv2", "-c:a", "wmav2", "-b:a", "64k", "-f", "asf"};
+    throw std::invalid_argument("no fixture recipe for format " + format.toStdString());
+}
+
+} // namespace
+
+namespace MediaFixtures {
+
+QString directory()
+{
+    const QString path = QStringLiteral(ORVIN_FIXTURE_DIR);
+    QDir().mkpath(path);
+    return path;
+}
+
+QString tone(const QString& format, int seconds, const QString& name)
+{
+    const QString base = name.isEmpty() ? QStringLiteral("tone-%1s").arg(seconds) : name;
+    const QString target = directory() + "/" + base + "." + format;
+    if (QFileInfo(target).size() > 0)
+        return target;
+
+    // Written under a private name and renamed, so that test programs
+    // running side by side never see half a file.
+    const QString partial = QStringLiteral("%1/.%2-%3.part.%4")
+                                .arg(directory(), base)
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(format);
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"}
+                               + encoderArguments(format, seconds) + QStringList{"-ac", "1", partial});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit
+        || ffmpeg.exitCode() != 0) {
+        QFile::remove(partial);
+        throw std::runtime_error("ffmpeg could not make " + target.toStdString() + ": "
+                                 + ffmpeg.readAll().toStdString());
+    }
+    // rename(2) replaces atomically, whoever finished first.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(partial);
+        throw std::runtime_error("could not place fixture " + target.toStdString());
+    }
+    return target;
+}
+
+QString withContent(const QString& fileName, const QByteArray& bytes)
+{
+    const QString target = directory() + "/" + fileName;
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("could not write fixture " + target.toStdString());
+    return target;
+}
+
+} // namespace MediaFixtures

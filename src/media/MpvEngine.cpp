@@ -1,0 +1,135 @@
+#include "media/MpvEngine.h"
+
+#include "media/MediaDeviceError.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <QMetaObject>
+#include <thread>
+
+namespace {
+
+// Quiet, self-contained engine: nothing from the user's mpv set-up, no
+// on-screen controller or key bindings, no terminal output, a null audio
+// output where there is no sound card, no cover art shown as video, no
+// side files, video only through our render context.
+//
+// Local files only: Open hands over an absolute path (never a URL), and the
+// options below keep a file's content from leading anywhere else: only the
+// FFmpeg demuxer is used (mpv's own playlist, cue, EDL, archive and Matroska
+// reference demuxers never see the file), FFmpeg may not open any further
+// resource from inside a file (its whitelist names no protocol, which shuts
+// out HLS, concat lists, SDP and the like), and playlists or references are
+// refused in case one ever gets through.
+constexpr const char* const engineOptions[][2] = {
+    {"config", "no"},
+    {"load-scripts", "no"},
+    {"ytdl", "no"},
+    {"osc", "no"},
+    {"load-stats-overlay", "no"},
+    {"load-osd-console", "no"},
+    {"load-auto-profiles", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"terminal", "no"},
+    {"idle", "yes"},
+    {"keep-open", "always"},
+    {"pause", "yes"},
+    {"audio-fallback-to-null", "yes"},
+    {"audio-display", "no"},
+    {"sub-auto", "no"},
+    {"audio-file-auto", "no"},
+    {"cover-art-auto", "no"},
+    {"vo", "libmpv"},
+    {"hwdec", "no"},
+    {"video-timing-offset", "0"},
+    {"demuxer", "lavf"},
+    {"demuxer-lavf-o", "protocol_whitelist=no_protocol_allowed"},
+    {"load-unsafe-playlists", "no"},
+    {"access-references", "no"},
+    {"ordered-chapters", "no"},
+    {"hr-seek", "yes"},
+};
+
+} // namespace
+
+void MpvEngine::CoreDeleter::operator()(mpv_handle* h) const
+{
+    mpv_terminate_destroy(h);
+}
+
+void MpvEngine::RendererDeleter::operator()(mpv_render_context* r) const
+{
+    mpv_render_context_free(r);
+}
+
+MpvEngine::MpvEngine(QObject* receiver, std::function<void()> onEvents, std::function<void()> onFrame)
+    : receiver(receiver), onEvents(std::move(onEvents)), onFrame(std::move(onFrame)),
+      core(mpv_create())
+{
+    // (mpv_create refuses to work unless LC_NUMERIC is "C"; the program sets it.)
+    if (!core)
+        throw EMCIDeviceError(QString::fromLatin1(EMCIDeviceError::UnknownErrorCode));
+    for (const auto& [name, value] : engineOptions) {
+        // An option unknown to this libmpv build is not fatal; the rest still apply.
+        mpv_set_option_string(core.get(), name, value);
+    }
+    if (mpv_initialize(core.get()) < 0)
+        throw EMCIDeviceError(QString::fromLatin1(EMCIDeviceError::UnknownErrorCode));
+
+    // The render context must exist before the first loadfile, or the
+    // engine would open a video window of its own.
+    char softwareApi[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, softwareApi},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context* context = nullptr;
+    if (mpv_render_context_create(&context, core.get(), params) < 0)
+        throw EMCIDeviceError(QString::fromLatin1(EMCIDeviceError::UnknownErrorCode));
+    renderer.reset(context);
+
+    mpv_set_wakeup_callback(core.get(), &MpvEngine::wakeup, this);
+    // This fires once right away on this thread; the queued post handles that.
+    mpv_render_context_set_update_callback(renderer.get(), &MpvEngine::frameReady, this);
+}
+
+MpvEngine::~MpvEngine()
+{
+    stopCallbacks();
+}
+
+void MpvEngine::stopCallbacks()
+{
+    // Both setters take the lock under which mpv runs the callback, so once
+    // they return no callback runs or will run.
+    if (renderer)
+        mpv_render_context_set_update_callback(renderer.get(), nullptr, nullptr);
+    if (core)
+        mpv_set_wakeup_callback(core.get(), nullptr, nullptr);
+}
+
+void MpvEngine::wakeup(void* self)
+{
+    auto* engine = static_cast<MpvEngine*>(self);
+    QMetaObject::invokeMethod(engine->receiver, engine->onEvents, Qt::QueuedConnection);
+}
+
+void MpvEngine::frameReady(void* self)
+{
+    auto* engine = static_cast<MpvEngine*>(self);
+    QMetaObject::invokeMethod(engine->receiver, engine->onFrame, Qt::QueuedConnection);
+}
+
+void MpvEngine::retire(std::unique_ptr<MpvEngine> engine)
+{
+    if (!engine)
+        return;
+    engine->stopCallbacks();
+    const char* stop[] = {"stop", nullptr};
+    mpv_command_async(engine->handle(), 0, stop);
+    // Freeing the render context and terminating the core both wait for the
+    // core thread; a core blocked in a read would hold up whoever does it.
+    std::thread([doomed = std::move(engine)]() mutable { doomed.reset(); }).detach();
+}

@@ -1,0 +1,46 @@
+#include "media/SoftwareFrame.h"
+
+#include <mpv/render.h>
+
+#include <cstdlib>
+
+namespace {
+constexpr std::size_t alignment = 64;
+
+std::size_t alignedStride(int width)
+{
+    const std::size_t bytes = static_cast<std::size_t>(width) * 4;
+    return (bytes + alignment - 1) / alignment * alignment;
+}
+
+void freeBuffer(void* buffer)
+{
+    std::free(buffer);
+}
+} // namespace
+
+QImage renderSoftwareFrame(mpv_render_context* context, QSize size)
+{
+    if (!context || size.isEmpty())
+        return {};
+    std::size_t stride = alignedStride(size.width());
+    void* pixels = std::aligned_alloc(alignment, stride * static_cast<std::size_t>(size.height()));
+    if (!pixels)
+        return {};
+    // From here the image owns the buffer and frees it with the last copy.
+    QImage frame(static_cast<uchar*>(pixels), size.width(), size.height(),
+                 static_cast<qsizetype>(stride), QImage::Format_RGB32, &freeBuffer, pixels);
+
+    int dimensions[2] = {size.width(), size.height()};
+    char format[] = "bgr0";
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, dimensions},
+        {MPV_RENDER_PARAM_SW_FORMAT, format},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, pixels},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_render(context, params) < 0)
+        return {};
+    return frame;
+}

@@ -1,0 +1,237 @@
+#include "EngineTestMain.h"
+#include "MediaFixtures.h"
+#include "media/MediaDevice.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using Mode = MediaDevice::Mode;
+
+// The device contract the player relies on, on real media of every listed format.
+class MediaDeviceContractTest : public QObject {
+    Q_OBJECT
+
+    static constexpr int toneSeconds = 3;
+
+    static void open(MediaDevice& device, const QString& path)
+    {
+        device.FileName = path;
+        device.Open();
+        device.UseMilliseconds();
+    }
+
+    static void formatTable()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"wav", "mp3", "ogg", "wma", "mp2", "avi", "mpg", "wmv"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+
+private slots:
+    void opensStoppedAtStartWithItsLength_data() { formatTable(); }
+    void opensStoppedAtStartWithItsLength()
+    {
+        QFETCH(QString, format);
+        const QString path = MediaFixtures::tone(format, toneSeconds);
+        MediaDevice device;
+        QElapsedTimer clock;
+        clock.start();
+        open(device, path);
+        qInfo("Open of %s took %lld ms", qPrintable(format), clock.elapsed());
+
+        QVERIFY(device.isOpen());
+        QCOMPARE(device.mode(), Mode::Stopped);
+        QCOMPARE(device.CurrentPosition(), 0);
+        // Encoders pad a little (frame sizes, decoder delay).
+        QVERIFY2(qAbs(device.TrackLength() - toneSeconds * 1000) <= 150,
+                 qPrintable(QString::number(device.TrackLength())));
+
+        device.SeekTo(1234);
+        QCOMPARE(device.CurrentPosition(), 1234);
+        QCOMPARE(device.mode(), Mode::Stopped);
+        QTest::qWait(300); // the engine finishes the seek meanwhile
+        QCOMPARE(device.CurrentPosition(), 1234);
+        QCOMPARE(device.mode(), Mode::Stopped);
+
+        // Out-of-range seeks land on the ends.
+        device.SeekTo(-50);
+        QCOMPARE(device.CurrentPosition(), 0);
+        device.SeekTo(device.TrackLength() + 5000);
+        QCOMPARE(device.CurrentPosition(), device.TrackLength());
+    }
+
+    void playsToTheEndAndStaysThere_data() { formatTable(); }
+    void playsToTheEndAndStaysThere()
+    {
+        QFETCH(QString, format);
+        MediaDevice device;
+        open(device, MediaFixtures::tone(format, toneSeconds));
+        const int length = device.TrackLength();
+        device.SeekTo(length - 600);
+        device.Play();
+        QCOMPARE(device.mode(), Mode::Playing);
+
+        QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() == device.TrackLength(), 10000);
+        QCOMPARE(device.TrackLength(), length);
+        QCOMPARE(device.mode(), Mode::Stopped);
+        QTest::qWait(300);
+        QCOMPARE(device.CurrentPosition(), length);
+
+        // Play at the end does not rewind; TogglePause leaves a stopped file alone.
+        device.Play();
+        QTest::qWait(300);
+        QCOMPARE(device.CurrentPosition(), length);
+        device.TogglePause();
+        QCOMPARE(device.mode(), Mode::Stopped);
+
+        // A seek leaves the end.
+        device.SeekTo(1);
+        QCOMPARE(device.CurrentPosition(), 1);
+        QTest::qWait(300);
+        QCOMPARE(device.CurrentPosition(), 1);
+        QCOMPARE(device.mode(), Mode::Stopped);
+    }
+
+    void seekToTheLengthIsTheEnd()
+    {
+        MediaDevice device;
+        open(device, MediaFixtures::tone("mp3", toneSeconds));
+        const int length = device.TrackLength();
+        device.SeekTo(length);
+        QTest::qWait(300);
+        QCOMPARE(device.CurrentPosition(), length);
+        device.Play();
+        QTest::qWait(300);
+        QCOMPARE(device.CurrentPosition(), length);
+    }
+
+    void playPauseAndToggleMoveBetweenModes()
+    {
+        MediaDevice device;
+        open(device, MediaFixtures::tone("ogg", 10, "tone-long"));
+        device.TogglePause(); // stopped: nothing
+        QCOMPARE(device.mode(), Mode::Stopped);
+        device.Pause();
+        QCOMPARE(device.mode(), Mode::Stopped);
+
+        device.Play();
+        QCOMPARE(device.mode(), Mode::Playing);
+        QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > 300, 5000);
+
+        device.Pause();
+        QCOMPARE(device.mode(), Mode::Paused);
+        const int held = device.CurrentPosition();
+        QTest::qWait(400);
+        QCOMPARE(device.CurrentPosition(), held);
+
+        device.TogglePause();
+        QCOMPARE(device.mode(), Mode::Playing);
+        QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > held + 200, 5000);
+
+        device.TogglePause();
+        QCOMPARE(device.mode(), Mode::Paused);
+        const int heldAgain = device.CurrentPosition();
+        QTest::qWait(400);
+        QCOMPARE(device.CurrentPosition(), heldAgain);
+
+        // A seek while playing stops the file at the target.
+        device.Play();
+        device.SeekTo(5000);
+        QCOMPARE(device.mode(), Mode::Stopped);
+        QTest::qWait(400);
+        QCOMPARE(device.CurrentPosition(), 5000);
+        device.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > 5200, 5000);
+    }
+
+    void openClosesThePreviousFile()
+    {
+        MediaDevice device;
+        open(device, MediaFixtures::tone("wav", 10, "tone-long"));
+        device.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > 300, 5000);
+
+        open(device, MediaFixtures::tone("mp2", toneSeconds));
+        QCOMPARE(device.mode(), Mode::Stopped);
+        QCOMPARE(device.CurrentPosition(), 0);
+        QVERIFY(device.TrackLength() < 5000);
+        QTest::qWait(300);
+        QCOMPARE(device.CurrentPosition(), 0);
+    }
+
+    void failedOpenRaisesAndLeavesNothingOpen_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        const QString dir = MediaFixtures::directory();
+        const QString fifo = dir + "/never-answers.wav";
+        if (!QFileInfo::exists(fifo))
+            ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+        QDir(dir).mkpath("folder.mp3");
+
+        QTest::newRow("missing") << dir + "/no-such-file.mp3" << "loading failed";
+        QTest::newRow("text named .mp3")
+            << MediaFixtures::withContent("letter.mp3", QByteArray("Dear reader,\nthis is not music.\n").repeated(40))
+            << "";
+        QTest::newRow("empty") << MediaFixtures::withContent("empty.mp3", {}) << "";
+        QTest::newRow("directory") << dir + "/folder.mp3" << "loading failed";
+        QTest::newRow("fifo") << fifo << "loading failed";
+    }
+    void failedOpenRaisesAndLeavesNothingOpen()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        MediaDevice device;
+        open(device, MediaFixtures::tone("wav", toneSeconds));
+        device.FileName = path;
+        try {
+            device.Open();
+            QFAIL("Open succeeded");
+        } catch (const EMCIDeviceError& error) {
+            qInfo("%s", qPrintable(error.message()));
+            QVERIFY(!error.message().isEmpty());
+            if (!text.isEmpty())
+                QCOMPARE(error.message(), text);
+        }
+        QVERIFY(!device.isOpen());
+        QCOMPARE(device.mode(), Mode::NotOpen);
+        QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, device.TrackLength());
+    }
+
+    void nothingOpenRaisesNoDeviceOpen_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("Play") << 0;
+        QTest::newRow("Pause") << 1;
+        QTest::newRow("TogglePause") << 2;
+        QTest::newRow("SeekTo") << 3;
+        QTest::newRow("TrackLength") << 4;
+    }
+    void nothingOpenRaisesNoDeviceOpen()
+    {
+        QFETCH(int, operation);
+        MediaDevice device;
+        try {
+            switch (operation) {
+            case 0: device.Play(); break;
+            case 1: device.Pause(); break;
+            case 2: device.TogglePause(); break;
+            case 3: device.SeekTo(100); break;
+            case 4: device.TrackLength(); break;
+            }
+            QFAIL("no error raised");
+        } catch (const EMCIDeviceError& error) {
+            QCOMPARE(error.message(), QStringLiteral("No MCI device open"));
+        }
+        // These two never check.
+        device.UseMilliseconds();
+        device.CurrentPosition();
+        QCOMPARE(device.mode(), Mode::NotOpen);
+    }
+};
+
+ORVIN_ENGINE_TEST_MAIN(MediaDeviceContractTest)
+#include "MediaDeviceContractTest.moc"

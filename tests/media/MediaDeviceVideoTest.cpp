@@ -1,0 +1,122 @@
+#include "EngineTestMain.h"
+#include "MediaFixtures.h"
+#include "media/MediaDevice.h"
+#include "media/VideoSurface.h"
+
+#include <QTest>
+
+namespace {
+
+// A surface of a fixed size that keeps what the device hands it.
+class RecordingSurface : public VideoSurface {
+public:
+    explicit RecordingSurface(QSize size) : size(size) {}
+    QSize surfaceSize() const override { return size; }
+    void showFrame(const QImage& image) override
+    {
+        frame = image;
+        ++frames;
+    }
+    void clearFrame() override
+    {
+        frame = QImage();
+        ++clears;
+    }
+
+    QSize size;
+    QImage frame;
+    int frames = 0;
+    int clears = 0;
+};
+
+bool isBlack(QRgb pixel)
+{
+    return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlue(pixel) < 16;
+}
+
+// Share of the pixels in the rectangle whose colour is strong (test pictures
+// are bright and colourful; black bars and empty frames are not).
+double colourfulShare(const QImage& image, QRect area)
+{
+    int colourful = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.saturation() > 80 && c.value() > 80)
+                ++colourful;
+        }
+    return double(colourful) / (area.width() * area.height());
+}
+
+} // namespace
+
+class MediaDeviceVideoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void framesFillTheSurfaceWithBars_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"avi", "mpg", "wmv"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+    void framesFillTheSurfaceWithBars()
+    {
+        QFETCH(QString, format);
+        // Wider than the 4:3 picture: black bars left and right.
+        RecordingSurface surface(QSize(240, 120));
+        MediaDevice device;
+        device.setDisplay(&surface);
+        device.FileName = MediaFixtures::tone(format, 3);
+        device.Open();
+        device.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(surface.frames > 5, 5000);
+
+        const QImage frame = surface.frame;
+        QCOMPARE(frame.size(), QSize(240, 120));
+        QVERIFY(isBlack(frame.pixel(4, 60)));
+        QVERIFY(isBlack(frame.pixel(235, 60)));
+        const double share = colourfulShare(frame, QRect(40, 0, 160, 120));
+        QVERIFY2(share > 0.3, qPrintable(QString::number(share)));
+    }
+
+    void audioAndNothingOpenClearTheSurface()
+    {
+        RecordingSurface surface(QSize(160, 120));
+        MediaDevice device;
+        device.setDisplay(&surface);
+        device.FileName = MediaFixtures::tone("avi", 3);
+        device.Open();
+        QTRY_VERIFY_WITH_TIMEOUT(!surface.frame.isNull(), 5000);
+
+        device.FileName = MediaFixtures::tone("mp3", 3);
+        device.Open();
+        QVERIFY(surface.frame.isNull());
+        QTest::qWait(300);
+        QVERIFY(surface.frame.isNull());
+
+        device.FileName = MediaFixtures::tone("avi", 3);
+        device.Open();
+        QTRY_VERIFY_WITH_TIMEOUT(!surface.frame.isNull(), 5000);
+        device.FileName = MediaFixtures::directory() + "/no-such-video.avi";
+        QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, device.Open());
+        QVERIFY(surface.frame.isNull());
+    }
+
+    void videoPlaysToItsEndWithoutASurface()
+    {
+        RecordingSurface surface(QSize(160, 120));
+        MediaDevice device;
+        device.setDisplay(&surface);
+        device.setDisplay(nullptr);
+        device.FileName = MediaFixtures::tone("wmv", 3);
+        device.Open();
+        device.SeekTo(device.TrackLength() - 1000);
+        device.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() == device.TrackLength(), 10000);
+        QCOMPARE(surface.frames, 0);
+    }
+};
+
+ORVIN_ENGINE_TEST_MAIN(MediaDeviceVideoTest)
+#include "MediaDeviceVideoTest.moc"
