@@ -190,6 +190,22 @@ void TForm1::createControls()
     Timer3 = new ComponentTimer(500, false, this);
     Timer4 = new ComponentTimer(500, true, this);
 
+#define NAMED(control) std::pair<QObject*, const char*>(control, #control)
+    for (auto [control, name] :
+         {NAMED(Label1),  NAMED(Image1),  NAMED(Image2),  NAMED(Image3),  NAMED(Image4),  NAMED(Image5),
+          NAMED(Image6),  NAMED(Image7),  NAMED(Image8),  NAMED(Image9),  NAMED(Image11), NAMED(Image10),
+          NAMED(Label3),  NAMED(Image12), NAMED(Image13), NAMED(Image14), NAMED(Image15), NAMED(Image16),
+          NAMED(Image17), NAMED(Image18), NAMED(Image19), NAMED(Image20), NAMED(Image21), NAMED(Image22),
+          NAMED(Image23), NAMED(Image24), NAMED(Image25), NAMED(Image26), NAMED(Image27), NAMED(Label11),
+          NAMED(Label8),  NAMED(Label7),  NAMED(Label6),  NAMED(Label5),  NAMED(Label2),  NAMED(Label10),
+          NAMED(Label9),  NAMED(Label12), NAMED(Label13), NAMED(Label14), NAMED(Label15), NAMED(Image28),
+          NAMED(Image29), NAMED(Image30), NAMED(Image31), NAMED(Image32), NAMED(Image33), NAMED(Image34),
+          NAMED(Image35), NAMED(Label16), NAMED(MediaPlayer1), NAMED(Panel1), NAMED(Label4),
+          NAMED(StringGrid1), NAMED(StringGrid2), NAMED(OpenDialog1), NAMED(Timer1), NAMED(Timer2),
+          NAMED(Timer3), NAMED(Timer4)})
+        control->setObjectName(QLatin1String(name));
+#undef NAMED
+
     // The window is as large as its background; its pure-blue parts are not
     // part of it, so they are neither drawn nor hit.
     setFixedSize(Image1->size());

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "forms/OrvinProgram.h"
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+// Shared steps of the window tests: a fresh program with its main window
+// shown, and mouse input as a user gives it (the pointer moves there first,
+// so the pointer's screen position is where the event happens).
+namespace FormTesting {
+
+inline std::unique_ptr<OrvinProgram> startProgram()
+{
+    auto program = std::make_unique<OrvinProgram>();
+    program->Form1.show();
+    if (!QTest::qWaitForWindowExposed(&program->Form1))
+        qWarning("main window not exposed");
+    return program;
+}
+
+inline void moveTo(QWidget* widget, QPoint position)
+{
+    QTest::mouseMove(widget, position);
+}
+
+inline void press(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, QPoint position = QPoint(5, 5))
+{
+    moveTo(widget, position);
+    QTest::mousePress(widget, button, {}, position);
+}
+
+inline void release(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, QPoint position = QPoint(5, 5))
+{
+    QTest::mouseRelease(widget, button, {}, position);
+}
+
+inline void click(QWidget* widget, QPoint position = QPoint(5, 5))
+{
+    press(widget, Qt::LeftButton, position);
+    release(widget, Qt::LeftButton, position);
+}
+
+// The main window's widget at a point of the window (what a click there hits).
+inline QWidget* widgetAt(QWidget* window, QPoint position)
+{
+    QWidget* child = window->childAt(position);
+    return child ? child : window;
+}
+
+} // namespace FormTesting

@@ -1,0 +1,368 @@
+// The progress tick, the seek bar (click and thumb drag) and the advance at
+// the end of a track, with the real engine on generated media.
+
+#include "FormTesting.h"
+#include "MediaFixtures.h"
+#include "ModalDriver.h"
+#include "core/ClockText.h"
+
+#include <QFile>
+#include <QtEndian>
+
+using namespace FormTesting;
+
+namespace {
+
+// A silent 8 kHz 8-bit mono WAV of exactly the given length, written as a
+// sparse file so that hours cost no disk. WAV seeks are exact, so positions
+// and lengths are known to the millisecond.
+QString exactWav(const QString& name, qint64 milliseconds)
+{
+    const QString path = MediaFixtures::directory() + "/" + name + ".wav";
+    const quint32 dataBytes = quint32(milliseconds * 8);
+    QFile file(path);
+    if (file.exists() && file.size() == 44 + qint64(dataBytes))
+        return path;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    auto u32 = [](quint32 v) { QByteArray b(4, 0); qToLittleEndian(v, b.data()); return b; };
+    auto u16 = [](quint16 v) { QByteArray b(2, 0); qToLittleEndian(v, b.data()); return b; };
+    QByteArray header = "RIFF" + u32(36 + dataBytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(8000) +
+                        u32(8000) + u16(1) + u16(8) + "data" + u32(dataBytes);
+    file.write(header);
+    file.resize(44 + qint64(dataBytes));
+    return path;
+}
+
+void clickRow(TForm1& f, int row)
+{
+    const int top = f.StringGrid1->topRow();
+    if (row < top || row > top + 3)
+        f.StringGrid1->verticalScrollBar()->setValue(row < top ? row : row - 3);
+    QTest::mouseClick(f.StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, (row - f.StringGrid1->topRow()) * 20 + 5));
+}
+
+// Loads path into row through a click on the row and the Open button.
+void loadInto(TForm1& f, ModalDriver& driver, int row, const QString& path)
+{
+    clickRow(f, row);
+    driver.answerFileDialog(path);
+    click(f.Image24);
+}
+
+void clickSeekBarAt(TForm1& f, int windowX)
+{
+    PictureControl* target = windowX < f.Image11->x() + f.Image11->width() && windowX >= f.Image11->x() ? f.Image11 : f.Image9;
+    const QPoint local(windowX - target->x(), 2);
+    click(target, local);
+}
+
+} // namespace
+
+class ProgressAndAdvanceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { prepareApplication(); }
+
+    // What one tick shows, by position and length.
+    void tickArithmetic_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<int>("thumb");
+        QTest::addColumn<QString>("elapsed");
+        QTest::addColumn<QString>("remaining");
+        QTest::newRow("start") << qint64(200000) << qint64(0) << "0%" << 124 << "00:00" << "03:20";
+        QTest::newRow("half") << qint64(200000) << qint64(100000) << "50%" << 324 << "01:40" << "01:40";
+        QTest::newRow("one hour one minute one second") << qint64(3661000) << qint64(3599000) << "98%" << 517
+                                                       << "59:59" << "01:02";
+        // Seven hours: the products leave 32 bits and must stay exact.
+        QTest::newRow("seven hours, late") << qint64(25200000) << qint64(24000000) << "95%" << 504 << "6:40:00"
+                                           << "20:00";
+        QTest::newRow("seven hours, half") << qint64(25200000) << qint64(12600000) << "50%" << 324 << "3:30:00"
+                                           << "3:30:00";
+    }
+    void tickArithmetic()
+    {
+        QFETCH(qint64, length);
+        QFETCH(qint64, position);
+        QFETCH(QString, percent);
+        QFETCH(int, thumb);
+        QFETCH(QString, elapsed);
+        QFETCH(QString, remaining);
+        const QString path = exactWav(QString("exact-%1").arg(length), length);
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        ModalDriver driver;
+        driver.answerFileDialog(path);
+        click(f.Image24);
+        QCOMPARE(f.MediaPlayer1->TrackLength(), int(length));
+        QCOMPARE(f.Label7->caption(), FormatClock(length));
+        f.MediaPlayer1->SeekTo(int(position));
+        f.Timer1Timer();
+        QCOMPARE(f.Label2->caption(), percent);
+        QCOMPARE(f.Image10->x(), thumb);
+        QCOMPARE(f.Image11->width(), thumb - 123);
+        QCOMPARE(f.Label8->caption(), elapsed);
+        QCOMPARE(f.Label10->caption(), remaining);
+        QCOMPARE(f.Label13->caption(), f.Label12->caption());
+    }
+
+    void clickOnTheSeekBar_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("target"); // -1: no seek
+        QTest::newRow("x=120 is left of 0 %") << 120 << -1;
+        QTest::newRow("x=121 gives 0 %") << 121 << 0;
+        QTest::newRow("x=123 on the fill gives 0 %") << 123 << 0;
+        QTest::newRow("x=324 gives 50 %") << 324 << 100000;
+        QTest::newRow("x=527 gives 100 %") << 527 << 200000;
+        QTest::newRow("x=540 is past 100 %") << 540 << -1;
+    }
+    void clickOnTheSeekBar()
+    {
+        QFETCH(int, x);
+        QFETCH(int, target);
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        ModalDriver driver;
+        driver.answerFileDialog(exactWav("exact-200000", 200000));
+        click(f.Image24);
+        click(f.Image2); // playing: every click is followed by Play
+        f.MediaPlayer1->SeekTo(30000);
+        clickSeekBarAt(f, x);
+        if (target < 0)
+            QVERIFY(f.MediaPlayer1->CurrentPosition() >= 30000 && f.MediaPlayer1->CurrentPosition() < 31000);
+        else
+            QVERIFY(f.MediaPlayer1->CurrentPosition() >= target && f.MediaPlayer1->CurrentPosition() < target + 1000);
+        QCOMPARE(f.MediaPlayer1->mode(), target == 200000 ? f.MediaPlayer1->mode() : MediaDevice::Mode::Playing);
+    }
+
+    void thumbDrag()
+    {
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        ModalDriver driver;
+        driver.answerFileDialog(exactWav("exact-200000", 200000));
+        click(f.Image24);
+        f.Timer1Timer();
+        const int y = f.Image10->y() + 5;
+        QTest::mouseMove(&f, QPoint(124 + 13, y));
+        QTest::mousePress(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
+        QVERIFY(f.Label11->isVisible());
+        QVERIFY(!f.Timer1->enabled());
+        QCOMPARE(f.Label3->caption(), QString("1"));
+
+        QTest::mouseMove(&f, QPoint(324 + 13, y)); // to 50 %
+        QCOMPARE(f.Image10->x(), 324);
+        QCOMPARE(f.Image11->width(), 201);
+        QCOMPARE(f.Label11->x(), 324);
+        QCOMPARE(f.Label11->caption(), QString("50%"));
+        QCOMPARE(f.Label2->caption(), QString("0%")); // the bubble's text before this move
+        QCOMPARE(f.Label8->caption(), QString("01:40"));
+        QCOMPARE(f.Label10->caption(), QString("01:40"));
+        QCOMPARE(f.MediaPlayer1->CurrentPosition(), 0); // no seek while dragging
+
+        QTest::mouseMove(&f, QPoint(420 + 13, y));
+        QTest::mouseMove(&f, QPoint(700, y)); // fast past the right end: the thumb stays
+        QCOMPARE(f.Image10->x(), 420);
+        QCOMPARE(f.Label11->caption(), QString("74%"));
+
+        QTest::mouseRelease(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
+        QVERIFY(!f.Label11->isVisible());
+        QVERIFY(f.Timer1->enabled());
+        QCOMPARE(f.Label3->caption(), QString("0"));
+        QCOMPARE(f.MediaPlayer1->CurrentPosition(), 200000 * 74 / 100); // (420 - 123) * 100 / 400 = 74
+        QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Stopped);   // not playing: no Play
+    }
+
+    void thumbWithoutATrackDoesNothing()
+    {
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        press(f.Image10, Qt::LeftButton, QPoint(13, 5));
+        QVERIFY(!f.Label11->isVisible());
+        QVERIFY(f.Timer1->enabled());
+        QCOMPARE(f.Label3->caption(), QString("Label3"));
+        release(f.Image10, Qt::LeftButton, QPoint(13, 5));
+    }
+
+    void unknownLengthIsNotDividedBy()
+    {
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        ModalDriver driver;
+        driver.answerFileDialog(exactWav("exact-0", 0));
+        click(f.Image24);
+        if (f.MediaPlayer1->FileName.isEmpty())
+            QSKIP("the engine refuses an empty WAV");
+        f.Timer1Timer();
+        QCOMPARE(f.Label2->caption(), QString("0%"));
+        QCOMPARE(f.Image10->x(), 124);
+    }
+
+    void listPlaysThroughAndStopsAtItsEnd()
+    {
+        const QString a = MediaFixtures::tone("wav", 2, "A");
+        const QString b = MediaFixtures::tone("mp3", 2, "B");
+        const QString c = MediaFixtures::tone("ogg", 2, "C");
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        ModalDriver driver;
+        loadInto(f, driver, 0, a);
+        loadInto(f, driver, 1, b);
+        loadInto(f, driver, 2, c);
+        QCOMPARE(f.StringGrid1->rowCount(), 4);
+        clickRow(f, 0);
+        QTest::mouseDClick(f.StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        QCOMPARE(f.MediaPlayer1->FileName, a);
+        QVERIFY(f.IsPlaying);
+
+        QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1->FileName, b, 8000);
+        QCOMPARE(f.CurrentRow, 1);
+        QCOMPARE(f.StringGrid1->row(), 1);
+        QCOMPARE(f.StringGrid1->cell(0), QString("A")); // the row left shows its plain name again
+        QVERIFY(f.Image2->showsPictureOf(*f.Image6));
+        QCOMPARE(f.Label7->caption(), FormatClock(f.MediaPlayer1->TrackLength()));
+        QCOMPARE(f.Label14->caption(), QString("MP3"));
+        QCOMPARE(f.Label13->caption(), QString("Възпроизвеждане"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1->FileName, c, 8000);
+        QCOMPARE(f.CurrentRow, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.IsPlaying, 8000);
+        QCOMPARE(f.MediaPlayer1->FileName, c);
+        QCOMPARE(f.MediaPlayer1->CurrentPosition(), 1);
+        QVERIFY(f.MediaPlayer1->mode() != MediaDevice::Mode::Playing);
+        QVERIFY(f.Image2->showsPictureOf(*f.Image5));
+        f.Timer1Timer();
+        QCOMPARE(f.Label13->caption(), QString("Пауза"));
+        QCOMPARE(f.Label2->caption(), QString("0%"));
+        QCOMPARE(f.Image10->x(), 124);
+        QCOMPARE(f.CurrentRow, 2);
+    }
+
+    // What plays after A ends, by the row the user marked meanwhile.
+    void markedRowDecides_data()
+    {
+        QTest::addColumn<int>("marked");
+        QTest::addColumn<QString>("next");   // "", or the name of the file that plays next
+        QTest::addColumn<int>("currentRow"); // afterwards
+        QTest::newRow("another row") << 2 << "C" << 2;
+        QTest::newRow("a row with the same path") << 3 << "C" << 4;
+        QTest::newRow("the placeholder") << 5 << "" << 5;
+    }
+    void markedRowDecides()
+    {
+        QFETCH(int, marked);
+        QFETCH(QString, next);
+        QFETCH(int, currentRow);
+        QMap<QString, QString> paths{{"A", MediaFixtures::tone("wav", 2, "A")},
+                                     {"B", MediaFixtures::tone("mp3", 2, "B")},
+                                     {"C", MediaFixtures::tone("ogg", 2, "C")}};
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        ModalDriver driver;
+        // Rows: A, B, C, A again, C again, placeholder.
+        const char* names[] = {"A", "B", "C", "A", "C"};
+        for (int row = 0; row < 5; ++row)
+            loadInto(f, driver, row, paths[names[row]]);
+        clickRow(f, 0);
+        QTest::mouseDClick(f.StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        QCOMPARE(f.MediaPlayer1->FileName, paths["A"]);
+        clickRow(f, marked);
+        QCOMPARE(f.CurrentRow, marked);
+        f.MediaPlayer1->SeekTo(f.MediaPlayer1->TrackLength());
+        f.Timer1Timer();
+        QCOMPARE(f.CurrentRow, currentRow);
+        QCOMPARE(f.StringGrid1->row(), currentRow);
+        QVERIFY(f.IsPlaying);
+        QCOMPARE(f.Label13->caption(), QString("Възпроизвеждане"));
+        if (next.isEmpty()) {
+            QCOMPARE(f.MediaPlayer1->FileName, paths["A"]); // nothing opens; the end is found again
+            f.Timer1Timer();
+            QCOMPARE(f.MediaPlayer1->FileName, paths["A"]);
+            clickRow(f, 1); // marking B plays it at the next tick
+            f.Timer1Timer();
+            QCOMPARE(f.MediaPlayer1->FileName, paths["B"]);
+        } else {
+            QCOMPARE(f.MediaPlayer1->FileName, paths[next]);
+            QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Playing);
+        }
+    }
+
+    void seekToTheEndWhilePausedAdvances()
+    {
+        const QString a = MediaFixtures::tone("mp3", 10, "long");
+        const QString b = MediaFixtures::tone("wav", 2, "B");
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        ModalDriver driver;
+        loadInto(f, driver, 0, a);
+        loadInto(f, driver, 1, b);
+        clickRow(f, 0);
+        driver.answerFileDialog(a);
+        click(f.Image24);
+        click(f.Image2);
+        click(f.Image2); // paused
+        QVERIFY(!f.IsPlaying);
+        QTest::mouseMove(&f, QPoint(124 + 13, f.Image10->y() + 5));
+        QTest::mousePress(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
+        QTest::mouseMove(&f, QPoint(524 + 13, f.Image10->y() + 5));
+        QTest::mouseRelease(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
+        QCOMPARE(f.MediaPlayer1->CurrentPosition(), f.MediaPlayer1->TrackLength());
+        f.Timer1Timer();
+        QCOMPARE(f.MediaPlayer1->FileName, b);
+        QVERIFY(f.IsPlaying);
+        QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Playing);
+    }
+
+    void nextFileMissingReportsOnce()
+    {
+        const QString a = MediaFixtures::tone("wav", 2, "A");
+        const QString gone = MediaFixtures::directory() + "/gone.mp3";
+        QFile::copy(MediaFixtures::tone("mp3", 2, "B"), gone);
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        ModalDriver driver;
+        loadInto(f, driver, 0, a);
+        loadInto(f, driver, 1, gone);
+        QFile::remove(gone);
+        clickRow(f, 0);
+        QTest::mouseDClick(f.StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        const QString title = f.Label4->caption();
+        f.MediaPlayer1->SeekTo(f.MediaPlayer1->TrackLength());
+        f.Timer1Timer();
+        QCOMPARE(driver.messageBoxTexts, QStringList("Грешка при отварянето на файла! Моля, опитайте пак."));
+        QVERIFY(f.MediaPlayer1->FileName.isEmpty());
+        QVERIFY(f.IsPlaying);
+        QCOMPARE(f.CurrentRow, 1);
+        QCOMPARE(f.Label13->caption(), QString("Възпроизвеждане"));
+        QCOMPARE(f.Label4->caption(), title);
+        f.Timer1Timer();
+        QCOMPARE(driver.messageBoxTexts.size(), 1);
+        QCOMPARE(f.StringGrid2->cell(1), gone); // the entry is kept
+    }
+
+    void entryBelowThePlaceholderEndsTheList()
+    {
+        const QString a = MediaFixtures::tone("wav", 2, "A");
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        ModalDriver driver;
+        loadInto(f, driver, 0, a);
+        f.StringGrid1ContextPopup(QPoint(5, 5));
+        f.N5Click(); // A moves below the placeholder and is the last row
+        QCOMPARE(f.CurrentRow, 1);
+        QTest::mouseDClick(f.StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 25));
+        QCOMPARE(f.MediaPlayer1->FileName, a);
+        f.MediaPlayer1->SeekTo(f.MediaPlayer1->TrackLength());
+        f.Timer1Timer();
+        QCOMPARE(f.CurrentRow, 1); // never past the last row
+        QVERIFY(!f.IsPlaying);
+        QCOMPARE(f.MediaPlayer1->CurrentPosition(), 1);
+    }
+};
+
+QTEST_MAIN(ProgressAndAdvanceTest)
+#include "test_progress_and_advance.moc"
