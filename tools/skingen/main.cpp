@@ -1,0 +1,121 @@
+// orvin-skingen OUTDIR: draws every picture of the skin and writes it into
+// OUTDIR as a 24-bit BMP. The output is the same, byte for byte, on every run.
+
+#include "BackgroundPainter.h"
+#include "ButtonPainter.h"
+#include "SeekBarPainter.h"
+#include "SkinGeometry.h"
+#include "WindowButtonPainter.h"
+
+#include <QDir>
+#include <QImage>
+#include <QString>
+
+#include <cstdio>
+
+namespace {
+
+const Rgb blue{0, 0, 255};
+const Rgb white{255, 255, 255};
+
+struct TransportButton {
+    const char* name;
+    ButtonSymbol symbol;
+    QPoint place;
+    // Fast-forward and rewind have white corners in their hover and pressed pictures.
+    bool whiteWhenActive;
+};
+
+const TransportButton transportButtons[] = {
+    {"play", ButtonSymbol::Play, skin::playPlace, false},
+    {"pause", ButtonSymbol::Pause, skin::playPlace, false},
+    {"forward", ButtonSymbol::Forward, skin::forwardPlace, true},
+    {"rewind", ButtonSymbol::Rewind, skin::rewindPlace, true},
+    {"stop", ButtonSymbol::Stop, skin::stopPlace, false},
+    {"open", ButtonSymbol::Open, skin::openPlace, false},
+};
+
+struct StateName {
+    ButtonState state;
+    const char* name;
+};
+
+const StateName states[] = {
+    {ButtonState::Normal, "normal"}, {ButtonState::Hover, "hover"}, {ButtonState::Pressed, "pressed"}};
+
+struct CommandInk {
+    ButtonState state;
+    Rgb ink;
+};
+
+const CommandInk commandInks[] = {
+    {ButtonState::Normal, {222, 18, 18}}, {ButtonState::Hover, {255, 140, 0}}, {ButtonState::Pressed, {0, 0, 0}}};
+
+const char* stateName(ButtonState state)
+{
+    for (const StateName& s : states)
+        if (s.state == state)
+            return s.name;
+    return "";
+}
+
+class SkinWriter {
+public:
+    explicit SkinWriter(const QDir& folder) : folder(folder) {}
+
+    void write(const QString& name, const QImage& picture)
+    {
+        const QString path = folder.filePath(name);
+        if (!picture.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
+            std::fprintf(stderr, "orvin-skingen: cannot write %s\n", qPrintable(path));
+            failed = true;
+        }
+    }
+
+    bool ok() const { return !failed; }
+
+private:
+    QDir folder;
+    bool failed = false;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: orvin-skingen OUTDIR\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.exists() && !QDir().mkpath(folder.path())) {
+        std::fprintf(stderr, "orvin-skingen: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    SkinWriter writer(folder);
+
+    const QImage background = paintBackground();
+    writer.write("background.bmp", background);
+
+    for (const TransportButton& button : transportButtons) {
+        const QImage under = background.copy(QRect(button.place, skin::buttonSize));
+        for (const StateName& s : states) {
+            const bool white = button.whiteWhenActive && s.state != ButtonState::Normal;
+            writer.write(QString("%1-%2.bmp").arg(button.name, s.name),
+                         paintButton(button.symbol, s.state, white ? ::white : blue, under));
+        }
+    }
+
+    for (const auto& [name, command, place] : {std::tuple{"close", WindowCommand::Close, skin::closePlace},
+                                              std::tuple{"minimise", WindowCommand::Minimise, skin::minimisePlace}}) {
+        const QImage under = background.copy(QRect(place, skin::windowButtonSize));
+        for (const CommandInk& ink : commandInks)
+            writer.write(QString("%1-%2.bmp").arg(name, stateName(ink.state)),
+                         paintWindowButton(command, ink.ink, under));
+    }
+
+    writer.write("seek-track.bmp", paintSeekTrack());
+    writer.write("seek-fill.bmp", paintSeekFill());
+    writer.write("seek-thumb.bmp", paintSeekThumb(background.copy(QRect(skin::thumbPlace, skin::thumbSize))));
+    return writer.ok() ? 0 : 1;
+}
