@@ -128,7 +128,7 @@ private:
         const QPointF out = shapes::outward(seekStrip, p);
         const double wall = 1.0 - smoothstep(0.0, 3.0, -d);
         const Normal n = slopeNormal(out.x() * 1.2 * wall, out.y() * 1.2 * wall);
-        const Rgb floor = shade(Rgb{226, 227, 233}, n, {0.42, 0.62, 0.0, 1.0, {}});
+        const Rgb floor = shade(Rgb{224, 225, 232}, n, {0.58, 0.62, 0.0, 1.0, {}});
         return mix(under, floor, coverage(d));
     }
 
