@@ -12,7 +12,8 @@ class QWidget;
 // press on it; reported before the release), double click and leave.
 // Positions are in the control's own coordinates. Qt grabs the mouse for the
 // control that got a press, for every button, until that button is released.
-// The second press of a double click is a press that gives no click.
+// The second press of a double click is a press that gives no click; with
+// the left button it reports OnDblClick first, then OnMouseDown.
 struct MouseHandlers {
     std::function<void(Qt::MouseButton, QPoint)> OnMouseDown;
     std::function<void(QPoint)> OnMouseMove;
@@ -24,7 +25,10 @@ struct MouseHandlers {
 
 // Turns Qt's mouse events of one widget into the calls of MouseHandlers.
 // Every handler runs through invokeHandler(), so an error it raises shows the
-// default error box instead of unwinding through Qt.
+// default error box instead of unwinding through Qt; the rest of that event
+// is skipped (an error in OnClick skips the OnMouseUp of the same release).
+// The widget should have mouse tracking on, so that moves arrive without a
+// button held, and accept every mouse event it routes.
 class MouseEventRouter {
 public:
     explicit MouseEventRouter(MouseHandlers& handlers) : handlers(handlers) {}

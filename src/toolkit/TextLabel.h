@@ -7,7 +7,7 @@
 #include <QWidget>
 
 // A label on the skin. Either it takes the width of its text and grows to
-// the right from its left edge (the height follows the font), or it keeps a
+// the right from its left edge (the height is the font's line height), or it keeps a
 // fixed box and centres its text in it, clipped. No background unless one is
 // set. Text is shown literally (an ampersand is a character). A press on a
 // label is consumed: it never reaches the control beneath.
@@ -38,6 +38,7 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
+    void changeEvent(QEvent*) override; // a new font re-fits a text-width label
 
 private:
     void fitToText();
