@@ -7,33 +7,48 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-// What a file may not make the engine do, and what a stuck engine may not
-// do to the program.
+// What a file may not make the engine do, and what an engine that does not
+// answer may not do to the program.
 class MediaDeviceSafetyTest : public QObject {
     Q_OBJECT
 
 private slots:
     void playlistInsideAMediaFileLeadsNowhere_data()
     {
+        QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("playlist");
         const QString url = "http://127.0.0.1:%1/x.mp3";
         const QString other = "%2";
-        QTest::newRow("m3u") << url + "\n" + other + "\n";
-        QTest::newRow("extended m3u") << "#EXTM3U\n#EXTINF:3,x\n" + url + "\n#EXTINF:3,y\n" + other + "\n";
-        QTest::newRow("pls") << "[playlist]\nFile1=" + url + "\nFile2=" + other + "\nNumberOfEntries=2\nVersion=2\n";
-        QTest::newRow("hls") << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n#EXT-X-MEDIA-SEQUENCE:0\n"
-                                "#EXTINF:3.0,\n" + url + "\n#EXTINF:3.0,\n" + other + "\n#EXT-X-ENDLIST\n";
-        QTest::newRow("ffconcat") << "ffconcat version 1.0\nfile '" + url + "'\nfile '" + other + "'\n";
-        QTest::newRow("cue") << "FILE \"" + other + "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                "FILE \"" + url + "\" MP3\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n";
-        QTest::newRow("edl") << "# mpv EDL v0\n" + other + ",0,3\n" + url + ",0,3\n";
+        const QString m3u = url + "\n" + other + "\n";
+        const QString extendedM3u = "#EXTM3U\n#EXTINF:3,x\n" + url + "\n#EXTINF:3,y\n" + other + "\n";
+        const QString pls = "[playlist]\nFile1=" + url + "\nFile2=" + other + "\nNumberOfEntries=2\nVersion=2\n";
+        const QString hls = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                            "#EXTINF:3.0,\n" + url + "\n#EXTINF:3.0,\n" + other + "\n#EXT-X-ENDLIST\n";
+        const QString ffconcat = "ffconcat version 1.0\nfile '" + url + "'\nfile '" + other + "'\n";
+        const QString cue = "FILE \"" + other + "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                            "FILE \"" + url + "\" MP3\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n";
+        const QString edl = "# mpv EDL v0\n" + other + ",0,3\n" + url + ",0,3\n";
+
+        QTest::newRow("m3u as .mp3") << "evil.mp3" << m3u;
+        QTest::newRow("extended m3u as .mp3") << "evil.mp3" << extendedM3u;
+        QTest::newRow("pls as .mp3") << "evil.mp3" << pls;
+        QTest::newRow("hls as .mp3") << "evil.mp3" << hls;
+        QTest::newRow("ffconcat as .mp3") << "evil.mp3" << ffconcat;
+        QTest::newRow("cue as .mp3") << "evil.mp3" << cue;
+        QTest::newRow("edl as .mp3") << "evil.mp3" << edl;
+        // Named as what they are (a name typed into the file dialog).
+        QTest::newRow("m3u") << "evil.m3u" << m3u;
+        QTest::newRow("pls") << "evil.pls" << pls;
+        QTest::newRow("hls") << "evil.m3u8" << hls;
+        QTest::newRow("ffconcat") << "evil.ffconcat" << ffconcat;
+        QTest::newRow("cue") << "evil.cue" << cue;
+        QTest::newRow("edl") << "evil.edl" << edl;
     }
     void playlistInsideAMediaFileLeadsNowhere()
     {
+        QFETCH(QString, fileName);
         QFETCH(QString, playlist);
         QTcpServer listener;
         QVERIFY(listener.listen(QHostAddress::LocalHost));
@@ -46,7 +61,7 @@ private slots:
         });
         const QString other = MediaFixtures::tone("wav", 7, "playlist-target");
         const QString evil = MediaFixtures::withContent(
-            "evil.mp3", playlist.arg(listener.serverPort()).arg(other).toUtf8());
+            fileName, playlist.arg(listener.serverPort()).arg(other).toUtf8());
 
         MediaDevice device;
         device.FileName = evil;
@@ -67,35 +82,33 @@ private slots:
         QVERIFY(!listener.hasPendingConnections());
     }
 
-    // A FIFO without writer blocks the engine's open(2) where nothing can
-    // interrupt it: the same as a file on a hung file system.
-    void stuckEngineNeitherHangsOpenNorTheDevicesEnd()
+    // A FIFO without writer never delivers a byte: the engine itself gets
+    // it (past the regular-file check) and Open gives up after its bounded
+    // wait, lets that engine go and carries on with a fresh one.
+    void engineThatNeverAnswersFailsTheOpen()
     {
-        const QString fifo = MediaFixtures::directory() + "/stuck.wav";
+        const QString fifo = MediaFixtures::directory() + "/never-answers-engine.wav";
         QFile::remove(fifo);
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         {
             MediaDevice device;
+            device.FileName = MediaFixtures::tone("wav", 3);
+            device.Open();
+
             device.FileName = fifo;
             QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, device.OpenWithoutFileCheck());
             QVERIFY(!device.isOpen());
+            QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, device.Play());
 
-            // The device goes on with a fresh engine.
             device.FileName = MediaFixtures::tone("wav", 3);
             device.Open();
             QCOMPARE(device.mode(), MediaDevice::Mode::Stopped);
+            QVERIFY(device.TrackLength() > 0);
 
             device.FileName = fifo;
             QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, device.OpenWithoutFileCheck());
-        } // the device ends while two engines still sit in open(2)
-
-        // Let the abandoned engines go, so that they end before the test does.
-        for (int i = 0; i < 2; ++i) {
-            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                ::close(writer);
-            QTest::qWait(200);
-        }
+        } // the device ends while the engine it let go may still be closing
+        QTest::qWait(500);
         QFile::remove(fifo);
     }
 };
