@@ -14,7 +14,9 @@ class QMenu;
 //  - a left press on a row fires OnSelectCell(row) (also for the row already
 //    selected), then selects it; while the left button is held the selection
 //    follows the pointer, and above/below the rows it moves one row every
-//    60 ms; navigation keys and the wheel move it (each move fires the event);
+//    60 ms; navigation keys (Up, Down, PageUp, PageDown, Home = first row,
+//    End = last row) and the wheel, also over the scroll bar, move it, one
+//    row per notch (each move fires the event; no move, no event);
 //    a user selection scrolls the row into view; a press below the last row
 //    changes nothing; a right press changes no selection but takes the focus;
 //  - the second press of a double click reports OnDblClick once (also below
