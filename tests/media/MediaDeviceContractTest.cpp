@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <functional>
 #include <sys/stat.h>
 
 using Mode = MediaDevice::Mode;
@@ -40,7 +41,10 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         open(device, path);
-        qInfo("Open of %s took %lld ms", qPrintable(format), clock.elapsed());
+        const qint64 firstOpen = clock.restart();
+        open(device, path);
+        qInfo("Open of %s: %lld ms with engine start, %lld ms again", qPrintable(format), firstOpen,
+              clock.elapsed());
 
         QVERIFY(device.isOpen());
         QCOMPARE(device.mode(), Mode::Stopped);
@@ -203,25 +207,20 @@ private slots:
 
     void nothingOpenRaisesNoDeviceOpen_data()
     {
-        QTest::addColumn<int>("operation");
-        QTest::newRow("Play") << 0;
-        QTest::newRow("Pause") << 1;
-        QTest::newRow("TogglePause") << 2;
-        QTest::newRow("SeekTo") << 3;
-        QTest::newRow("TrackLength") << 4;
+        using Operation = std::function<void(MediaDevice&)>;
+        QTest::addColumn<Operation>("operation");
+        QTest::newRow("Play") << Operation([](MediaDevice& d) { d.Play(); });
+        QTest::newRow("Pause") << Operation([](MediaDevice& d) { d.Pause(); });
+        QTest::newRow("TogglePause") << Operation([](MediaDevice& d) { d.TogglePause(); });
+        QTest::newRow("SeekTo") << Operation([](MediaDevice& d) { d.SeekTo(100); });
+        QTest::newRow("TrackLength") << Operation([](MediaDevice& d) { d.TrackLength(); });
     }
     void nothingOpenRaisesNoDeviceOpen()
     {
-        QFETCH(int, operation);
+        QFETCH(std::function<void(MediaDevice&)>, operation);
         MediaDevice device;
         try {
-            switch (operation) {
-            case 0: device.Play(); break;
-            case 1: device.Pause(); break;
-            case 2: device.TogglePause(); break;
-            case 3: device.SeekTo(100); break;
-            case 4: device.TrackLength(); break;
-            }
+            operation(device);
             QFAIL("no error raised");
         } catch (const EMCIDeviceError& error) {
             QCOMPARE(error.message(), QStringLiteral("No MCI device open"));
