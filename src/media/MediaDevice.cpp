@@ -23,6 +23,9 @@ namespace {
 // How long Open waits for the engine to load a file before giving up on it.
 constexpr int openTimeoutMs = 5000;
 
+// How often Open draws waiting frames while it waits for the engine.
+constexpr qint64 frameDrawIntervalMs = 10;
+
 // Where the frames of a video go while no surface is set: the engine waits
 // for each frame to be drawn, so they are drawn somewhere small.
 constexpr QSize scratchFrameSize(16, 16);
@@ -109,7 +112,11 @@ void MediaDevice::openPath(const QByteArray& path)
     bool ready = false;
     std::optional<QString> failure;
     while (!ready && !failure && !deadline.hasExpired()) {
-        const mpv_event* event = mpv_wait_event(mpv, deadline.remainingTime() / 1000.0);
+        // The engine waits for each video frame to be drawn before it goes
+        // on, so frames are drawn here too while Open waits.
+        showNewFrame();
+        const qint64 waitMs = std::min<qint64>(deadline.remainingTime(), frameDrawIntervalMs);
+        const mpv_event* event = mpv_wait_event(mpv, waitMs / 1000.0);
         switch (event->event_id) {
         case MPV_EVENT_START_FILE:
             if (!entry)
