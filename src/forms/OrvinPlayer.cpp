@@ -209,7 +209,9 @@ void TForm1::createControls()
     // The window is as large as its background; its pure-blue parts are not
     // part of it, so they are neither drawn nor hit.
     setFixedSize(Image1->size());
-    setMask(QBitmap::fromImage(Image1->picture().createMaskFromColor(qRgb(0, 0, 255), Qt::MaskOutColor)));
+    // (Off-screen platforms have no window shapes.)
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        setMask(QBitmap::fromImage(Image1->picture().createMaskFromColor(qRgb(0, 0, 255), Qt::MaskOutColor)));
     move(161, 111);
 }
 
@@ -258,8 +260,8 @@ void TForm1::connectHandlers()
         if (b.click)
             b.control->events.OnClick = [this, f = b.click] { (this->*f)(); };
     }
-    Image9->events.OnClick = [this] { Image9Click(); };
-    Image11->events.OnClick = [this] { Image9Click(); };
+    Image9->events.OnClick = [this] { Image9Click(Image9); };
+    Image11->events.OnClick = [this] { Image9Click(Image11); };
 
     Label16->events.OnMouseDown = [this](Qt::MouseButton, QPoint) { Label16MouseDown(); };
     Label16->events.OnMouseMove = [this](QPoint) { Label16MouseMove(); };

@@ -165,7 +165,7 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void Timer3Timer();
-    void Image9Click();
+    void Image9Click(const PictureControl* Sender); // the track or the fill
     void Image10MouseDown();
     void Image10MouseMove();
     void Image10MouseUp();

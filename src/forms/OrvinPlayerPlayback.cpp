@@ -9,7 +9,6 @@
 #include "forms/VideoWindowMplayer.h"
 #include "toolkit/MessageBoxes.h"
 
-#include <QCursor>
 #include <cstdint>
 
 namespace {
@@ -32,9 +31,10 @@ QString percentText(std::int64_t percent)
     return QString::number(percent) + QLatin1Char('%');
 }
 
-int pointerXInWindow(const QWidget* window)
+// The pointer's horizontal position in the window at the event of control.
+int pointerXInWindow(const QWidget* window, const PictureControl* control)
 {
-    return window->mapFromGlobal(QCursor::pos()).x();
+    return window->mapFromGlobal(control->events.pointerOnScreen).x();
 }
 } // namespace
 
@@ -270,11 +270,11 @@ void TForm1::AdvanceAtEndOfTrack()
 
 // --- seeking ---
 
-void TForm1::Image9Click()
+void TForm1::Image9Click(const PictureControl* Sender)
 {
     if (!TrackLoaded())
         return;
-    const int x = pointerXInWindow(this);
+    const int x = pointerXInWindow(this, Sender);
     const int percent = (x - Image9->x() - 4) * 100 / ThumbTravel;
     if (percent >= 0 && percent <= 100)
         MediaPlayer1->SeekTo(int(scaled(MediaPlayer1->TrackLength(), percent, 100)));
@@ -295,7 +295,7 @@ void TForm1::Image10MouseMove()
 {
     if (!TrackLoaded() || Label3->caption() != QLatin1String("1"))
         return;
-    const int x = pointerXInWindow(this) - Image10->width() / 2;
+    const int x = pointerXInWindow(this, Image10) - Image10->width() / 2;
     if (x < ThumbStart || x > ThumbStart + ThumbTravel)
         return;
     Image10->move(x, Image10->y());

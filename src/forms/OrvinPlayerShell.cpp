@@ -27,7 +27,7 @@ void TForm1::Image1MouseDown(Qt::MouseButton button)
     if (WindowDrag::handToWindowSystem(this, button))
         return;
     Label1->setCaption(DragOn);
-    MainDragAnchor = WindowDrag::pointerPosition();
+    MainDragAnchor = Image1->events.pointerOnScreen;
 }
 
 void TForm1::Image1MouseMove()
@@ -36,7 +36,7 @@ void TForm1::Image1MouseMove()
         ResetButtonPictures();
         return;
     }
-    WindowDrag::follow(this, MainDragAnchor);
+    WindowDrag::follow(this, MainDragAnchor, Image1->events.pointerOnScreen);
 }
 
 void TForm1::Image1MouseUp()

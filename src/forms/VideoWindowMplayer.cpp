@@ -27,10 +27,12 @@ TForm2::TForm2(QWidget* owner)
     Label1->hide();
     move(160, 55);
 
-    Panel1->events.OnMouseDown = [this](Qt::MouseButton b, QPoint) { DragMouseDown(b); };
-    Panel1->events.OnMouseMove = [this](QPoint) { DragMouseMove(); };
-    Panel1->events.OnMouseUp = [this](Qt::MouseButton, QPoint) { DragMouseUp(); };
-    windowEvents = Panel1->events;
+    for (auto* handlers : {&Panel1->events, &windowEvents}) {
+        const bool onWindow = handlers == &windowEvents;
+        handlers->OnMouseDown = [this, onWindow](Qt::MouseButton b, QPoint) { pointerOnWindowEvent = onWindow; DragMouseDown(b); };
+        handlers->OnMouseMove = [this, onWindow](QPoint) { pointerOnWindowEvent = onWindow; DragMouseMove(); };
+        handlers->OnMouseUp = [this, onWindow](Qt::MouseButton, QPoint) { pointerOnWindowEvent = onWindow; DragMouseUp(); };
+    }
     FormCreate();
 }
 
@@ -61,14 +63,21 @@ void TForm2::DragMouseDown(Qt::MouseButton button)
     if (WindowDrag::handToWindowSystem(this, button))
         return;
     Label1->setCaption(QStringLiteral("1"));
-    VideoDragAnchor = WindowDrag::pointerPosition();
+    VideoDragAnchor = lastPointerOnScreen();
 }
 
 void TForm2::DragMouseMove()
 {
     if (Label1->caption() != QLatin1String("1"))
         return;
-    WindowDrag::follow(this, VideoDragAnchor);
+    WindowDrag::follow(this, VideoDragAnchor, lastPointerOnScreen());
+}
+
+// The pointer's screen position at the event being handled, on the panel or
+// on the window's border.
+QPoint TForm2::lastPointerOnScreen() const
+{
+    return pointerOnWindowEvent ? windowEvents.pointerOnScreen : Panel1->events.pointerOnScreen;
 }
 
 void TForm2::DragMouseUp()

@@ -33,6 +33,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QPoint lastPointerOnScreen() const;
+    bool pointerOnWindowEvent = false;
     MouseHandlers windowEvents;
     MouseEventRouter windowRouter{windowEvents};
 };

@@ -1,22 +1,15 @@
 #include "forms/WindowDrag.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
 namespace WindowDrag {
 
-QPoint pointerPosition()
+void follow(QWidget* window, QPoint& anchor, QPoint pointer)
 {
-    return QCursor::pos();
-}
-
-void follow(QWidget* window, QPoint& anchor)
-{
-    const QPoint pointer = pointerPosition();
     window->move(window->pos() + (pointer - anchor));
-    anchor = pointerPosition();
+    anchor = pointer;
 }
 
 bool handToWindowSystem(QWidget* window, Qt::MouseButton button)

@@ -23,6 +23,7 @@ void MouseEventRouter::press(QWidget*, QMouseEvent* event)
         pressIsDoubleClick = false;
     }
     const QPoint position = positionOf(event);
+    handlers.pointerOnScreen = event->globalPosition().toPoint();
     invokeHandler([&] {
         if (handlers.OnMouseDown)
             handlers.OnMouseDown(button, position);
@@ -33,6 +34,7 @@ void MouseEventRouter::doubleClick(QWidget* widget, QMouseEvent* event)
 {
     const Qt::MouseButton button = event->button();
     const QPoint position = positionOf(event);
+    handlers.pointerOnScreen = event->globalPosition().toPoint();
     if (button == Qt::LeftButton) {
         leftPressedHere = true;
         pressIsDoubleClick = true;
@@ -49,6 +51,7 @@ void MouseEventRouter::doubleClick(QWidget* widget, QMouseEvent* event)
 void MouseEventRouter::move(QWidget*, QMouseEvent* event)
 {
     const QPoint position = positionOf(event);
+    handlers.pointerOnScreen = event->globalPosition().toPoint();
     invokeHandler([&] {
         if (handlers.OnMouseMove)
             handlers.OnMouseMove(position);
@@ -59,6 +62,7 @@ void MouseEventRouter::release(QWidget* widget, QMouseEvent* event)
 {
     const Qt::MouseButton button = event->button();
     const QPoint position = positionOf(event);
+    handlers.pointerOnScreen = event->globalPosition().toPoint();
     if (button == Qt::LeftButton) {
         const bool clicked = leftPressedHere && !pressIsDoubleClick && widget->rect().contains(position);
         leftPressedHere = false;

@@ -21,6 +21,10 @@ struct MouseHandlers {
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
     std::function<void()> OnMouseLeave;
+
+    // Where the pointer was on the screen at the mouse event being handled
+    // (taken from the event itself: exact, and no round trip to the display).
+    QPoint pointerOnScreen;
 };
 
 // Turns Qt's mouse events of one widget into the calls of MouseHandlers.

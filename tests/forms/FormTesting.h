@@ -3,6 +3,7 @@
 #include "forms/OrvinProgram.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QTest>
 #include <memory>
 
@@ -20,8 +21,11 @@ inline std::unique_ptr<OrvinProgram> startProgram()
     return program;
 }
 
+// A move to where the pointer already is gives no event: step aside first.
 inline void moveTo(QWidget* widget, QPoint position)
 {
+    if (QCursor::pos() == widget->mapToGlobal(position))
+        QTest::mouseMove(widget, position + QPoint(position.x() > 0 ? -1 : 1, 0));
     QTest::mouseMove(widget, position);
 }
 

@@ -2,8 +2,10 @@
 // dragging and the default error box.
 
 #include "FormTesting.h"
+#include "MediaFixtures.h"
 #include "ModalDriver.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace FormTesting;
@@ -175,8 +177,10 @@ private slots:
         QFETCH(QString, picture);
         auto program = startProgram();
         TForm1& f = program->Form1;
-        if (loaded)
-            f.MediaPlayer1->FileName = "/nowhere/loaded.mp3"; // a track counts as loaded by its name
+        if (loaded) {
+            f.MediaPlayer1->FileName = MediaFixtures::tone("wav", 2, "loaded");
+            f.MediaPlayer1->Open();
+        }
         f.IsPlaying = playing;
         f.ResetButtonPictures();
         auto* control = f.findChild<PictureControl*>(button);
@@ -188,7 +192,7 @@ private slots:
         if (event == "press")
             QTest::mousePress(control, Qt::RightButton, {}, QPoint(3, 3));
         else if (event == "move")
-            QTest::mouseMove(control, QPoint(4, 4));
+            moveTo(control, QPoint(4, 4));
         else {
             QTest::mousePress(control, Qt::RightButton, {}, QPoint(3, 3));
             QTest::mouseRelease(control, Qt::RightButton, {}, QPoint(3, 3));
@@ -204,10 +208,10 @@ private slots:
         TForm1& f = program->Form1;
         f.IsPlaying = true;
         for (PictureControl* b : {f.Image2, f.Image12, f.Image20, f.Image24})
-            QTest::mouseMove(b, QPoint(4, 4));
+            moveTo(b, QPoint(4, 4));
         QVERIFY(f.Image2->showsPictureOf(*f.Image8));
         QVERIFY(f.Image24->showsPictureOf(*f.Image25)); // hover stays after leaving
-        QTest::mouseMove(f.Image1, QPoint(60, 300));
+        moveTo(f.Image1, QPoint(60, 300));
         QVERIFY(f.Image2->showsPictureOf(*f.Image6));
         QVERIFY(f.Image12->showsPictureOf(*f.Image15));
         QVERIFY(f.Image20->showsPictureOf(*f.Image23));
@@ -232,7 +236,7 @@ private slots:
     {
         auto program = startProgram();
         TForm1& f = program->Form1;
-        QTest::mouseMove(f.Label16, QPoint(2, 2));
+        moveTo(f.Label16, QPoint(2, 2));
         QCOMPARE(f.Label16->fontColor(), QColor(255, 255, 0));
         QTest::mousePress(f.Label16, Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(f.Label16->fontColor(), QColor(0, 0, 0));
@@ -244,10 +248,10 @@ private slots:
         QVERIFY(text.startsWith("Отворете мултимедиен файл със съответния бутон и натиснете \"Възпроизведи\"."
                                 "Работата с плейлиста е проста"));
         QVERIFY(text.contains("от плейлистаАко искате след текущата"));
-        const QStringList paragraphs = text.split("\r\n\r\n");
+        const QStringList paragraphs = text.split(QRegularExpression("(\r?\n){2}"));
         QCOMPARE(paragraphs.size(), 2);
         QVERIFY(paragraphs[0].endsWith("просто я маркирайте."));
-        QCOMPARE(paragraphs[1].split("\r\n").size(), 3); // team, e-mail, web address
+        QCOMPARE(paragraphs[1].split(QRegularExpression("\r?\n")).size(), 3); // team, e-mail, web address
         QVERIFY(!text.endsWith("\n"));
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(f.Label16, &leave);
@@ -300,13 +304,13 @@ private slots:
         QCOMPARE(f.Label1->caption(), QString("1"));
         moveTo(f.Image1, grip + QPoint(10, -5));
         QCOMPARE(f.pos(), start + QPoint(10, -5));
-        // The window moved under the pointer: the same point of the surface is under it again.
+        // Local positions are in the moved window: this step is (-30, +40) on the screen.
         moveTo(f.Image1, grip + QPoint(-30, 40));
-        QCOMPARE(f.pos(), start + QPoint(-30, 35));
+        QCOMPARE(f.pos(), start + QPoint(-20, 35));
         release(f.Image1, Qt::MouseButton(button), grip);
         QCOMPARE(f.Label1->caption(), QString("0"));
         moveTo(f.Image1, grip + QPoint(5, 5));
-        QCOMPARE(f.pos(), start + QPoint(-30, 35));
+        QCOMPARE(f.pos(), start + QPoint(-20, 35));
     }
 
     void pressOnALabelDoesNotDrag()

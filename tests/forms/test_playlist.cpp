@@ -42,7 +42,7 @@ void doubleClickRow(TForm1& f, int row)
 void rightClickRow(TForm1& f, int row)
 {
     const QPoint p = rowPoint(f, row);
-    QTest::mouseMove(f.StringGrid1->viewport(), p);
+    moveTo(f.StringGrid1->viewport(), p);
     QContextMenuEvent event(QContextMenuEvent::Mouse, p, f.StringGrid1->viewport()->mapToGlobal(p));
     QApplication::sendEvent(f.StringGrid1->viewport(), &event);
 }
@@ -130,8 +130,8 @@ private slots:
         f.StringGrid1->OnSelectCell = [&](int row) { selected << row; f.StringGrid1SelectCell(row); };
         QWidget* v = f.StringGrid1->viewport();
         QTest::mousePress(v, Qt::LeftButton, {}, rowPoint(f, 0));
-        QTest::mouseMove(v, rowPoint(f, 1));
-        QTest::mouseMove(v, rowPoint(f, 2));
+        moveTo(v, rowPoint(f, 1));
+        moveTo(v, rowPoint(f, 2));
         QTest::mouseRelease(v, Qt::LeftButton, {}, rowPoint(f, 2));
         QCOMPARE(selected, QList<int>({0, 1, 2}));
         QCOMPARE(rows(f), QStringList({"A", "B", "C" + Gap, Placeholder}));
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(enabled, QStringList({"on", "on", "on", "on", "on", "on"}));
 
         // From the keyboard: the first visible row.
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), f.StringGrid1->viewport()->mapToGlobal(QPoint(0, 0)));
         QApplication::sendEvent(f.StringGrid1->viewport(), &key);
         QTRY_COMPARE(x.driver.menusClosed, 2);
         QCOMPARE(f.CurrentRow, 3);

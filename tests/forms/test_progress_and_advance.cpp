@@ -7,6 +7,7 @@
 #include "core/ClockText.h"
 
 #include <QFile>
+#include <QScrollBar>
 #include <QtEndian>
 
 using namespace FormTesting;
@@ -148,13 +149,13 @@ private slots:
         click(f.Image24);
         f.Timer1Timer();
         const int y = f.Image10->y() + 5;
-        QTest::mouseMove(&f, QPoint(124 + 13, y));
+        moveTo(&f, QPoint(124 + 13, y));
         QTest::mousePress(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
         QVERIFY(f.Label11->isVisible());
         QVERIFY(!f.Timer1->enabled());
         QCOMPARE(f.Label3->caption(), QString("1"));
 
-        QTest::mouseMove(&f, QPoint(324 + 13, y)); // to 50 %
+        moveTo(&f, QPoint(324 + 13, y)); // to 50 %
         QCOMPARE(f.Image10->x(), 324);
         QCOMPARE(f.Image11->width(), 201);
         QCOMPARE(f.Label11->x(), 324);
@@ -164,8 +165,8 @@ private slots:
         QCOMPARE(f.Label10->caption(), QString("01:40"));
         QCOMPARE(f.MediaPlayer1->CurrentPosition(), 0); // no seek while dragging
 
-        QTest::mouseMove(&f, QPoint(420 + 13, y));
-        QTest::mouseMove(&f, QPoint(700, y)); // fast past the right end: the thumb stays
+        moveTo(&f, QPoint(420 + 13, y));
+        moveTo(&f, QPoint(700, y)); // fast past the right end: the thumb stays
         QCOMPARE(f.Image10->x(), 420);
         QCOMPARE(f.Label11->caption(), QString("74%"));
 
@@ -306,9 +307,9 @@ private slots:
         click(f.Image2);
         click(f.Image2); // paused
         QVERIFY(!f.IsPlaying);
-        QTest::mouseMove(&f, QPoint(124 + 13, f.Image10->y() + 5));
+        moveTo(&f, QPoint(124 + 13, f.Image10->y() + 5));
         QTest::mousePress(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
-        QTest::mouseMove(&f, QPoint(524 + 13, f.Image10->y() + 5));
+        moveTo(&f, QPoint(524 + 13, f.Image10->y() + 5));
         QTest::mouseRelease(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
         QCOMPARE(f.MediaPlayer1->CurrentPosition(), f.MediaPlayer1->TrackLength());
         f.Timer1Timer();

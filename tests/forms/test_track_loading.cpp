@@ -356,7 +356,7 @@ private slots:
         openThroughButton(f, driver, path);
         press(f.Image12); // loaded, not playing: nothing at all
         QVERIFY(!f.Timer2->enabled());
-        QVERIFY(f.Image12->showsPictureOf(*f.Image15));
+        QVERIFY(f.Image12->showsPictureOf(*f.Image14)); // the hover picture of the move before; no pressed one
         release(f.Image12);
         QCOMPARE(f.Label13->caption(), QString("Пауза")); // the release replaces the prompt
         QCOMPARE(f.MediaPlayer1->CurrentPosition(), 0);

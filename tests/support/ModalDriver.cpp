@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -34,8 +35,11 @@ void ModalDriver::poll()
         if (answer == Cancel) {
             dialog->reject();
         } else {
-            dialog->selectFile(answer);
-            dialog->accept();
+            // As a user does: type the full name and press Enter.
+            auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            nameEdit->setFocus();
+            nameEdit->setText(answer);
+            QTest::keyClick(nameEdit, Qt::Key_Return);
         }
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         if (!box->isVisible())
