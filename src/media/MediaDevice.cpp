@@ -56,6 +56,9 @@ struct MediaDevice::Engine {
     std::optional<int> pendingSeekMs;
     // Where a stopped file stands (0 after Open, the target after a seek).
     std::optional<int> standingMs;
+    // The last seek went to the end: the file stands at its end even when the
+    // engine revises an estimated length (mp3) on getting there.
+    bool standingAtEnd = false;
 };
 
 MediaDevice::MediaDevice(QObject* parent) : QObject(parent), engine(std::make_unique<Engine>()) {}
@@ -159,6 +162,7 @@ void MediaDevice::openPath(const QByteArray& path)
     engine->open = true;
     engine->mode = Mode::Stopped;
     engine->standingMs = 0;
+    engine->standingAtEnd = false;
     engine->pendingSeekMs.reset();
     char* videoTrack = mpv_get_property_string(mpv, "vid");
     engine->hasVideo = videoTrack && std::strcmp(videoTrack, "no") != 0;
@@ -181,6 +185,7 @@ void MediaDevice::close()
     engine->mode = Mode::NotOpen;
     engine->pendingSeekMs.reset();
     engine->standingMs.reset();
+    engine->standingAtEnd = false;
     clearDisplay();
 }
 
@@ -199,6 +204,7 @@ void MediaDevice::Play()
     mpv_set_property_string(engine->mpv->handle(), "pause", "no");
     engine->mode = Mode::Playing;
     engine->standingMs.reset();
+    engine->standingAtEnd = false;
 }
 
 void MediaDevice::Pause()
@@ -239,6 +245,7 @@ void MediaDevice::SeekTo(int positionMs)
     mpv_command(mpv, seek);
     engine->pendingSeekMs = target;
     engine->standingMs = target;
+    engine->standingAtEnd = length > 0 && target >= length;
     engine->mode = Mode::Stopped;
 }
 
@@ -250,11 +257,11 @@ int MediaDevice::CurrentPosition()
     const int length = lengthMs();
     int position = 0;
     if (engine->pendingSeekMs)
-        position = *engine->pendingSeekMs;
+        position = engine->standingAtEnd ? length : *engine->pendingSeekMs;
     else if (atEnd())
         return length;
     else if (engine->mode == Mode::Stopped && engine->standingMs)
-        position = *engine->standingMs;
+        position = engine->standingAtEnd ? length : *engine->standingMs;
     else
         position = length > 0 ? std::min(timePosMs(), length - 1) : timePosMs();
     // Media of unknown length (0) must not look finished before the end.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QTest>
+#include <initializer_list>
 #include <memory>
 
 // Shared steps of the window tests: a fresh program with its main window
@@ -44,6 +45,23 @@ inline void click(QWidget* widget, QPoint position = QPoint(5, 5))
 {
     press(widget, Qt::LeftButton, position);
     release(widget, Qt::LeftButton, position);
+}
+
+// A double click as the window system delivers it: press, release, the
+// second press (reported as a double click), release.
+inline void doubleClick(QWidget* widget, QPoint position)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, position);
+}
+
+// The test gives these timers' ticks itself, by calling their handlers, so
+// that no tick of the running timer falls between the steps it checks.
+inline void tickByHand(std::initializer_list<ComponentTimer*> timers)
+{
+    for (ComponentTimer* timer : timers)
+        timer->OnTimer = nullptr;
 }
 
 // The main window's widget at a point of the window (what a click there hits).

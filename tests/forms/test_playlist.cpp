@@ -34,8 +34,8 @@ void clickRow(TForm1& f, int row)
 
 void doubleClickRow(TForm1& f, int row)
 {
-    clickRow(f, row); // the first press of a double click selects
-    QTest::mouseDClick(f.StringGrid1->viewport(), Qt::LeftButton, {}, rowPoint(f, row));
+    clickRow(f, row); // brings the row into view
+    doubleClick(f.StringGrid1->viewport(), rowPoint(f, row));
 }
 
 // Makes row current by a right click (the menu opens and the driver closes it).
@@ -65,6 +65,7 @@ struct Fixture {
     // Builds the list from names, each a 2-second file of its own.
     explicit Fixture(const QStringList& names = {})
     {
+        tickByHand({f.Timer1, f.Timer3, f.Timer4});
         const char* formats[] = {"wav", "mp3", "ogg"};
         int i = 0;
         for (const QString& name : names) {
@@ -366,7 +367,7 @@ private slots:
         QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Playing);
 
         // Below the rows: the current row plays.
-        QTest::mouseDClick(f.StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 80));
+        doubleClick(f.StringGrid1->viewport(), QPoint(20, 80));
         QCOMPARE(f.CurrentRow, 1);
         QCOMPARE(f.MediaPlayer1->FileName, x.paths["B"]);
         x.checkNormalState({"A", "B"});

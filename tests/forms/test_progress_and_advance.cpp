@@ -51,6 +51,12 @@ void loadInto(TForm1& f, ModalDriver& driver, int row, const QString& path)
     click(f.Image24);
 }
 
+// Moves the pointer to x in the window while the thumb has the mouse.
+void moveThumbPointerTo(TForm1& f, int windowX)
+{
+    moveTo(f.Image10, QPoint(windowX - f.Image10->x(), 5));
+}
+
 void clickSeekBarAt(TForm1& f, int windowX)
 {
     PictureControl* target = windowX < f.Image11->x() + f.Image11->width() && windowX >= f.Image11->x() ? f.Image11 : f.Image9;
@@ -95,6 +101,7 @@ private slots:
         const QString path = exactWav(QString("exact-%1").arg(length), length);
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer1, f.Timer4});
         ModalDriver driver;
         driver.answerFileDialog(path);
         click(f.Image24);
@@ -127,16 +134,16 @@ private slots:
         QFETCH(int, target);
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer1, f.Timer4});
         ModalDriver driver;
         driver.answerFileDialog(exactWav("exact-200000", 200000));
         click(f.Image24);
         click(f.Image2); // playing: every click is followed by Play
         f.MediaPlayer1->SeekTo(30000);
         clickSeekBarAt(f, x);
-        if (target < 0)
-            QVERIFY(f.MediaPlayer1->CurrentPosition() >= 30000 && f.MediaPlayer1->CurrentPosition() < 31000);
-        else
-            QVERIFY(f.MediaPlayer1->CurrentPosition() >= target && f.MediaPlayer1->CurrentPosition() < target + 1000);
+        // Playing again: the engine may report a hair before the sought position.
+        const int expected = target < 0 ? 30000 : target;
+        QVERIFY(f.MediaPlayer1->CurrentPosition() >= expected - 50 && f.MediaPlayer1->CurrentPosition() < expected + 1000);
         QCOMPARE(f.MediaPlayer1->mode(), target == 200000 ? f.MediaPlayer1->mode() : MediaDevice::Mode::Playing);
     }
 
@@ -144,18 +151,18 @@ private slots:
     {
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer1, f.Timer4});
         ModalDriver driver;
         driver.answerFileDialog(exactWav("exact-200000", 200000));
         click(f.Image24);
         f.Timer1Timer();
-        const int y = f.Image10->y() + 5;
-        moveTo(&f, QPoint(124 + 13, y));
+        moveThumbPointerTo(f, 124 + 13);
         QTest::mousePress(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
         QVERIFY(f.Label11->isVisible());
         QVERIFY(!f.Timer1->enabled());
         QCOMPARE(f.Label3->caption(), QString("1"));
 
-        moveTo(&f, QPoint(324 + 13, y)); // to 50 %
+        moveThumbPointerTo(f, 324 + 13); // to 50 %
         QCOMPARE(f.Image10->x(), 324);
         QCOMPARE(f.Image11->width(), 201);
         QCOMPARE(f.Label11->x(), 324);
@@ -165,8 +172,8 @@ private slots:
         QCOMPARE(f.Label10->caption(), QString("01:40"));
         QCOMPARE(f.MediaPlayer1->CurrentPosition(), 0); // no seek while dragging
 
-        moveTo(&f, QPoint(420 + 13, y));
-        moveTo(&f, QPoint(700, y)); // fast past the right end: the thumb stays
+        moveThumbPointerTo(f, 420 + 13);
+        moveThumbPointerTo(f, 700); // fast past the right end: the thumb stays
         QCOMPARE(f.Image10->x(), 420);
         QCOMPARE(f.Label11->caption(), QString("74%"));
 
@@ -193,6 +200,7 @@ private slots:
     {
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer1, f.Timer4});
         ModalDriver driver;
         driver.answerFileDialog(exactWav("exact-0", 0));
         click(f.Image24);
@@ -216,7 +224,7 @@ private slots:
         loadInto(f, driver, 2, c);
         QCOMPARE(f.StringGrid1->rowCount(), 4);
         clickRow(f, 0);
-        QTest::mouseDClick(f.StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        doubleClick(f.StringGrid1->viewport(), QPoint(20, 5));
         QCOMPARE(f.MediaPlayer1->FileName, a);
         QVERIFY(f.IsPlaying);
 
@@ -263,13 +271,14 @@ private slots:
                                      {"C", MediaFixtures::tone("ogg", 2, "C")}};
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer1, f.Timer4});
         ModalDriver driver;
         // Rows: A, B, C, A again, C again, placeholder.
         const char* names[] = {"A", "B", "C", "A", "C"};
         for (int row = 0; row < 5; ++row)
             loadInto(f, driver, row, paths[names[row]]);
         clickRow(f, 0);
-        QTest::mouseDClick(f.StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        doubleClick(f.StringGrid1->viewport(), QPoint(20, 5));
         QCOMPARE(f.MediaPlayer1->FileName, paths["A"]);
         clickRow(f, marked);
         QCOMPARE(f.CurrentRow, marked);
@@ -298,6 +307,7 @@ private slots:
         const QString b = MediaFixtures::tone("wav", 2, "B");
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer1, f.Timer4});
         ModalDriver driver;
         loadInto(f, driver, 0, a);
         loadInto(f, driver, 1, b);
@@ -307,9 +317,9 @@ private slots:
         click(f.Image2);
         click(f.Image2); // paused
         QVERIFY(!f.IsPlaying);
-        moveTo(&f, QPoint(124 + 13, f.Image10->y() + 5));
+        moveThumbPointerTo(f, 124 + 13);
         QTest::mousePress(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
-        moveTo(&f, QPoint(524 + 13, f.Image10->y() + 5));
+        moveThumbPointerTo(f, 524 + 13);
         QTest::mouseRelease(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
         QCOMPARE(f.MediaPlayer1->CurrentPosition(), f.MediaPlayer1->TrackLength());
         f.Timer1Timer();
@@ -325,12 +335,13 @@ private slots:
         QFile::copy(MediaFixtures::tone("mp3", 2, "B"), gone);
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer1, f.Timer4});
         ModalDriver driver;
         loadInto(f, driver, 0, a);
         loadInto(f, driver, 1, gone);
         QFile::remove(gone);
         clickRow(f, 0);
-        QTest::mouseDClick(f.StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        doubleClick(f.StringGrid1->viewport(), QPoint(20, 5));
         const QString title = f.Label4->caption();
         f.MediaPlayer1->SeekTo(f.MediaPlayer1->TrackLength());
         f.Timer1Timer();
@@ -350,12 +361,13 @@ private slots:
         const QString a = MediaFixtures::tone("wav", 2, "A");
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer1, f.Timer4});
         ModalDriver driver;
         loadInto(f, driver, 0, a);
         f.StringGrid1ContextPopup(QPoint(5, 5));
         f.N5Click(); // A moves below the placeholder and is the last row
         QCOMPARE(f.CurrentRow, 1);
-        QTest::mouseDClick(f.StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 25));
+        doubleClick(f.StringGrid1->viewport(), QPoint(20, 25));
         QCOMPARE(f.MediaPlayer1->FileName, a);
         f.MediaPlayer1->SeekTo(f.MediaPlayer1->TrackLength());
         f.Timer1Timer();

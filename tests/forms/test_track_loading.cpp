@@ -221,6 +221,7 @@ private slots:
         auto program = startProgram();
         TForm1& f = program->Form1;
         ModalDriver driver;
+        tickByHand({f.Timer3});
         f.Timer3Timer(); // no title taken yet: nothing to show
         QCOMPARE(f.Label4->caption(), QString("Няма заредена песен"));
         openThroughButton(f, driver, song);
@@ -322,6 +323,7 @@ private slots:
         auto program = startProgram();
         TForm1& f = program->Form1;
         ModalDriver driver;
+        tickByHand({f.Timer1, f.Timer2});
         openThroughButton(f, driver, path);
         click(f.Image2);
         PictureControl* button = backward ? f.Image19 : f.Image12;

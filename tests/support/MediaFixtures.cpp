@@ -53,15 +53,19 @@ QString directory()
 
 QString tone(const QString& format, int seconds, const QString& name)
 {
+    // Named files of different lengths live in folders of their own, so that
+    // a name keeps its length whichever test asked for it first.
     const QString base = name.isEmpty() ? QStringLiteral("tone-%1s").arg(seconds) : name;
-    const QString target = directory() + "/" + base + "." + format;
+    const QString folder = name.isEmpty() ? directory() : QStringLiteral("%1/%2s").arg(directory()).arg(seconds);
+    QDir().mkpath(folder);
+    const QString target = folder + "/" + base + "." + format;
     if (QFileInfo(target).size() > 0)
         return target;
 
     // Written under a private name and renamed, so that test programs
     // running side by side never see half a file.
     const QString partial = QStringLiteral("%1/.%2-%3.part.%4")
-                                .arg(directory(), base)
+                                .arg(folder, base)
                                 .arg(QCoreApplication::applicationPid())
                                 .arg(format);
     QProcess ffmpeg;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -37,6 +38,10 @@ void ModalDriver::poll()
         } else {
             // As a user does: type the full name and press Enter.
             auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            // A name picked in the list before would win over the typed one.
+            for (auto* view : dialog->findChildren<QAbstractItemView*>())
+                if (view->selectionModel())
+                    view->selectionModel()->clearSelection();
             nameEdit->setFocus();
             nameEdit->setText(answer);
             QTest::keyClick(nameEdit, Qt::Key_Return);
