@@ -159,6 +159,13 @@ private slots:
         QVERIFY(program->Form2.isVisible());
         QCOMPARE(program->Form2.pos(), QPoint(160, 55));
         QTRY_VERIFY(program->Form2.Panel1->hasFrame()); // the picture reaches the panel
+        // ... and is seen there: the test picture's colour bars, not the grey face.
+        const QImage seen = program->Form2.Panel1->grab().toImage();
+        int colourful = 0;
+        for (int y = 0; y < seen.height(); y += 4)
+            for (int x = 0; x < seen.width(); x += 4)
+                colourful += QColor(seen.pixel(x, y)).hsvSaturation() > 150 ? 1 : 0;
+        QVERIFY2(colourful > 100, qPrintable(QString::number(colourful)));
         openThroughButton(f, driver, song);
         QVERIFY(!program->Form2.isVisible());
         QVERIFY(!program->Form2.Panel1->hasFrame());
