@@ -1,5 +1,6 @@
 #include "media/MediaDevice.h"
 
+#include "media/CdaTrack.h"
 #include "media/LocalMediaPath.h"
 #include "media/MpvEngine.h"
 #include "media/SoftwareFrame.h"
@@ -81,10 +82,30 @@ void MediaDevice::setDisplay(VideoSurface* surface)
 void MediaDevice::Open()
 {
     close();
+    if (isCdaFileName(FileName)) {
+        openCdTrack();
+        return;
+    }
     const std::optional<QByteArray> path = localMediaPath(FileName);
     if (!path)
         throw EMCIDeviceError(engineErrorText(MPV_ERROR_LOADING_FAILED));
     openPath(*path);
+}
+
+// The one thing opened that is not a local file: the track of the disc in
+// the drive that a well-formed descriptor names. The disc must have that
+// track with the descriptor's length, or the descriptor belongs to another disc.
+void MediaDevice::openCdTrack()
+{
+    const std::optional<CdaTrack> track = readCdaFile(FileName);
+    if (!track)
+        throw EMCIDeviceError(engineErrorText(MPV_ERROR_LOADING_FAILED));
+    const CdTrackLoad load = cdTrackLoad(*track, CdDrive);
+    openPath(load.url, load.options);
+    if (!track->matchesLength(lengthMs())) {
+        close();
+        throw EMCIDeviceError(engineErrorText(MPV_ERROR_LOADING_FAILED));
+    }
 }
 
 void MediaDevice::OpenWithoutFileCheck()
@@ -93,7 +114,7 @@ void MediaDevice::OpenWithoutFileCheck()
     openPath(QFile::encodeName(QFileInfo(FileName).absoluteFilePath()));
 }
 
-void MediaDevice::openPath(const QByteArray& path)
+void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions)
 {
     if (!engine->mpv) {
         engine->mpv = std::make_unique<MpvEngine>(
@@ -102,7 +123,8 @@ void MediaDevice::openPath(const QByteArray& path)
     mpv_handle* mpv = engine->mpv->handle();
     drainEvents();
 
-    const char* load[] = {"loadfile", path.constData(), "replace", nullptr};
+    const char* load[] = {"loadfile", path.constData(), "replace",
+                          fileOptions.isEmpty() ? nullptr : fileOptions.constData(), nullptr};
     const int loadError = mpv_command(mpv, load);
     if (loadError < 0)
         throw EMCIDeviceError(engineErrorText(loadError));

@@ -36,6 +36,10 @@ public:
     // Path of the file that Open opens. Writing it does nothing else.
     QString FileName;
 
+    // The drive that audio-CD tracks (".cda" descriptors) are read from:
+    // a device or a cue sheet of a disc image; empty means the system's drive.
+    QString CdDrive;
+
     // The surface that receives the picture of video files (may be null; not owned).
     void setDisplay(VideoSurface* surface);
 
@@ -60,7 +64,8 @@ private:
     struct Engine;
     std::unique_ptr<Engine> engine;
 
-    void openPath(const QByteArray& path);
+    void openPath(const QByteArray& path, const QByteArray& fileOptions = {});
+    void openCdTrack();
     void close();
     void requireOpen() const;
     void drainEvents();
