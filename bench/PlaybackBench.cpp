@@ -1,0 +1,85 @@
+// The program at work: its windows as the user sees them, a file played from
+// the playlist by double-click (the real handlers), and either just playing or
+// with the fast-forward button held. Prints the process's CPU use over the
+// measured span (every thread, the engine's included) and its memory.
+//
+// Usage: orvin-bench-playback play|wind FILE SECONDS
+
+#include "forms/OrvinProgram.h"
+#include "toolkit/GuardedApplication.h"
+
+#include "BenchClock.h"
+
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+void runEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type)
+{
+    const QPointF local(5, 5);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    GuardedApplication application(argc, argv);
+    prepareApplication();
+    const QStringList args = application.arguments();
+    if (args.size() != 4 || (args[1] != "play" && args[1] != "wind")) {
+        std::fprintf(stderr, "usage: orvin-bench-playback play|wind FILE SECONDS\n");
+        return 2;
+    }
+    const bool wind = args[1] == "wind";
+    const QString file = args[2];
+    const int seconds = args[3].toInt();
+
+    OrvinProgram program;
+    TForm1& form = program.Form1;
+    form.show();
+    runEventsFor(300);
+
+    // The file as the list's first entry, played by double-click.
+    form.StringGrid1->setRowCount(2);
+    form.StringGrid2->setRowCount(1);
+    form.StringGrid2->setCell(0, file);
+    form.StringGrid1->setCell(0, QStringLiteral("bench"));
+    form.StringGrid1->setCell(1, TForm1::PlaceholderText);
+    form.CurrentRow = 0;
+    form.StringGrid1DblClick();
+    if (!form.IsPlaying) {
+        std::fprintf(stderr, "the file did not start playing\n");
+        return 1;
+    }
+    runEventsFor(2000); // the engine settles
+
+    if (wind)
+        sendMouse(form.Image12, QEvent::MouseButtonPress);
+    const double cpuStart = BenchClock::processCpuMs();
+    const double wallStart = BenchClock::wallMs();
+    runEventsFor(seconds * 1000 / 2);
+    const long rssKb = BenchClock::statusKb("VmRSS");
+    const long anonKb = BenchClock::statusKb("RssAnon");
+    runEventsFor(seconds * 1000 - seconds * 1000 / 2);
+    const double cpu = BenchClock::processCpuMs() - cpuStart;
+    const double wall = BenchClock::wallMs() - wallStart;
+    if (wind)
+        sendMouse(form.Image12, QEvent::MouseButtonRelease);
+
+    std::printf("cpu_percent=%.3f rss_kb=%ld anon_kb=%ld position_ms=%d\n", 100.0 * cpu / wall, rssKb, anonKb,
+                form.MediaPlayer1->CurrentPosition());
+    return 0;
+}
