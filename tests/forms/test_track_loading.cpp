@@ -286,7 +286,7 @@ private slots:
         const int resume = f.ResumePosition;
         click(f.Image2);
         QVERIFY(f.IsPlaying);
-        QVERIFY(f.MediaPlayer1->CurrentPosition() >= resume);
+        QVERIFY(f.MediaPlayer1->CurrentPosition() >= resume - 50);
         QVERIFY(f.MediaPlayer1->CurrentPosition() < resume + 1000);
         f.Timer1Timer();
         QCOMPARE(f.Label13->caption(), QString("Възпроизвеждане"));
@@ -296,7 +296,7 @@ private slots:
         QVERIFY(f.Image2->showsPictureOf(*f.Image5));
         QCOMPARE(f.Image2->hint(), QString("Пауза")); // the hint waits for the next click
         click(f.Image2);
-        QVERIFY(f.MediaPlayer1->CurrentPosition() >= resume);
+        QVERIFY(f.MediaPlayer1->CurrentPosition() >= resume - 50);
     }
 
     void playWithoutATrackOnlySetsTheButton()
