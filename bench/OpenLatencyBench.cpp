@@ -33,16 +33,22 @@ Handle bareEngine()
     return h;
 }
 
-// Loads path and waits for the engine to report it loaded (or failed).
+// Loads path and waits for the engine to report it loaded (or failed). The
+// events before this load's start belong to the previous file.
 bool bareLoad(mpv_handle* h, const QByteArray& path)
 {
     const char* command[] = {"loadfile", path.constData(), nullptr};
     mpv_command(h, command);
+    bool started = false;
     while (true) {
         const mpv_event* event = mpv_wait_event(h, 10);
-        if (event->event_id == MPV_EVENT_FILE_LOADED)
+        if (event->event_id == MPV_EVENT_NONE)
+            return false;
+        if (event->event_id == MPV_EVENT_START_FILE)
+            started = true;
+        else if (started && event->event_id == MPV_EVENT_FILE_LOADED)
             return true;
-        if (event->event_id == MPV_EVENT_END_FILE || event->event_id == MPV_EVENT_NONE)
+        else if (started && event->event_id == MPV_EVENT_END_FILE)
             return false;
     }
 }
@@ -61,13 +67,23 @@ int main(int argc, char** argv)
     const int runs = args[1].toInt();
     OrvinProgram program;
     program.Form1.show();
+    // The first Open also loads the engine's library and starts the engine:
+    // reported apart, then every format is timed with the engine running.
+    program.Form1.MediaPlayer1->FileName = args[2];
+    double start = BenchClock::wallMs();
+    program.Form1.MediaPlayer1->Open();
+    const double firstOpen = BenchClock::wallMs() - start;
+    start = BenchClock::wallMs();
     Handle bare = bareEngine();
+    const double bareStart = BenchClock::wallMs() - start;
+    std::printf("first-open %.2f %.2f %.2f %.2f %.2f %.2f\n", firstOpen, firstOpen, firstOpen, bareStart, bareStart,
+                bareStart);
 
     for (const QString& file : args.mid(2)) {
         std::vector<double> device, reference;
         for (int run = 0; run < runs; ++run) {
             program.Form1.MediaPlayer1->FileName = file;
-            double start = BenchClock::wallMs();
+            start = BenchClock::wallMs();
             program.Form1.MediaPlayer1->Open();
             device.push_back(BenchClock::wallMs() - start);
 
