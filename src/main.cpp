@@ -4,12 +4,22 @@
 #include "forms/OrvinProgram.h"
 #include "toolkit/GuardedApplication.h"
 
+#include <QFileInfo>
+
 int main(int argc, char** argv)
 {
+    // The skin is pixel art: a screen of 150 % gets it at 200 %, whole skin
+    // pixels, never smeared over one and a half screen pixels.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     GuardedApplication application(argc, argv);
     prepareApplication();
     OrvinProgram program;
     QObject::connect(&program.Form1, &TForm1::closed, &application, &QApplication::quit, Qt::QueuedConnection);
     program.Form1.show();
+    // A file handed over by a file manager ("Open with") is loaded into the
+    // first row as if it had been chosen in the Open dialog.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1 && QFileInfo(arguments.at(1)).isFile())
+        program.Form1.LoadTrackFromPath(QFileInfo(arguments.at(1)).absoluteFilePath());
     return application.exec();
 }

@@ -211,7 +211,13 @@ void TForm1::createControls()
     setFixedSize(Image1->size());
     // (Off-screen platforms have no window shapes.)
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        setMask(QBitmap::fromImage(Image1->picture().createMaskFromColor(qRgb(0, 0, 255), Qt::MaskOutColor)));
+        setMask(QBitmap::fromImage(Image1->picture().createMaskFromColor(qRgb(0, 0, 255), Qt::MaskInColor)));
+    // A Wayland compositor takes the mask only as the input region: there the
+    // blue parts are drawn fully transparent to keep the window's outline.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        Image1->setTransparent(true);
+    }
     move(161, 111);
 }
 

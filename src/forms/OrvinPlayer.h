@@ -123,6 +123,9 @@ public:
     // placeholder below a row that grew the list.
     enum class PlaceholderStep { Write, LeaveOut };
     void LoadTrack(PlaceholderStep placeholderStep = PlaceholderStep::Write);
+    // LoadTrack's steps after the dialog, for a path chosen elsewhere (the
+    // file a file manager hands the program at start).
+    void LoadTrackFromPath(const QString& chosenPath, PlaceholderStep placeholderStep = PlaceholderStep::Write);
     void ClassifyMediaKind();
 
     // --- handlers: window and buttons ---

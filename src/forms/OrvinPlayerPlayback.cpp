@@ -47,7 +47,12 @@ void TForm1::LoadTrack(PlaceholderStep placeholderStep)
 
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
-    MediaPlayer1->FileName = OpenDialog1->selectedFiles().constFirst();
+    LoadTrackFromPath(OpenDialog1->selectedFiles().constFirst(), placeholderStep);
+}
+
+void TForm1::LoadTrackFromPath(const QString& chosenPath, PlaceholderStep placeholderStep)
+{
+    MediaPlayer1->FileName = chosenPath;
 
     SetStatus(QStringLiteral("Отваряне на файл... Моля, изчакайте"));
     RepaintNow();

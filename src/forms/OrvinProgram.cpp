@@ -1,5 +1,7 @@
 #include "forms/OrvinProgram.h"
 
+#include "forms/SkinFonts.h"
+
 #include <QApplication>
 #include <clocale>
 
@@ -21,4 +23,6 @@ void prepareApplication()
     std::setlocale(LC_NUMERIC, "C"); // the media engine refuses any other
     QApplication::setApplicationName(QStringLiteral("Orvin Player"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvin Player"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvin-player"));
+    replaceMissingSkinFonts();
 }

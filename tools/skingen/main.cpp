@@ -1,13 +1,17 @@
 // orvin-skingen OUTDIR: draws every picture of the skin and writes it into
 // OUTDIR as a 24-bit BMP. The output is the same, byte for byte, on every run.
+// orvin-skingen --icons OUTDIR: draws the program's icon into OUTDIR as the
+// hicolor theme lays it out (SIZExSIZE/apps/orvin-player.png).
 
 #include "BackgroundPainter.h"
 #include "ButtonPainter.h"
+#include "IconPainter.h"
 #include "SeekBarPainter.h"
 #include "SkinGeometry.h"
 #include "WindowButtonPainter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 
@@ -79,12 +83,26 @@ private:
     bool failed = false;
 };
 
+int writeIcons(const QDir& folder)
+{
+    for (const int size : {48, 128, 256}) {
+        const QString path = folder.filePath(QString("%1x%1/apps/orvin-player.png").arg(size));
+        if (!QDir().mkpath(QFileInfo(path).path()) || !paintIcon(size).save(path, "PNG")) {
+            std::fprintf(stderr, "orvin-skingen: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 3 && QString::fromLatin1(argv[1]) == "--icons")
+        return writeIcons(QDir(QString::fromLocal8Bit(argv[2])));
     if (argc != 2) {
-        std::fprintf(stderr, "usage: orvin-skingen OUTDIR\n");
+        std::fprintf(stderr, "usage: orvin-skingen OUTDIR | orvin-skingen --icons OUTDIR\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
