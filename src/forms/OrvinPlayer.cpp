@@ -173,17 +173,23 @@ void TForm1::createControls()
     StringGrid2 = new StringGrid(this, {392, 520}, {241, 49}, 500);
     StringGrid2->hide();
 
-    OpenDialog1 = new QFileDialog(this, QStringLiteral("Отваряне на файл"));
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile); // a typed name need not exist
-    OpenDialog1->setSizeGripEnabled(true);
-    OpenDialog1->setFilter(OpenDialog1->filter() & ~QDir::CaseSensitive);
-    QStringList nameFilters;
-    for (const FileDialogFilterEntry& entry : parseFileDialogFilter(OpenDialogFilter))
-        nameFilters << qtNameFilter(entry);
-    OpenDialog1->setNameFilters(nameFilters);
-    OpenDialog1->selectNameFilter(nameFilters.value(0));
+    // Building the file dialog costs about half of a bare window's start-up:
+    // it is built when it is first opened.
+    OpenDialog1.setFactory([this] {
+        auto* dialog = new QFileDialog(this, QStringLiteral("Отваряне на файл"));
+        dialog->setObjectName(QStringLiteral("OpenDialog1"));
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::AnyFile); // a typed name need not exist
+        dialog->setSizeGripEnabled(true);
+        dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+        QStringList nameFilters;
+        for (const FileDialogFilterEntry& entry : parseFileDialogFilter(OpenDialogFilter))
+            nameFilters << qtNameFilter(entry);
+        dialog->setNameFilters(nameFilters);
+        dialog->selectNameFilter(nameFilters.value(0));
+        return dialog;
+    });
 
     Timer1 = new ComponentTimer(1000, true, this);
     Timer2 = new ComponentTimer(10, false, this);
@@ -201,7 +207,7 @@ void TForm1::createControls()
           NAMED(Label9),  NAMED(Label12), NAMED(Label13), NAMED(Label14), NAMED(Label15), NAMED(Image28),
           NAMED(Image29), NAMED(Image30), NAMED(Image31), NAMED(Image32), NAMED(Image33), NAMED(Image34),
           NAMED(Image35), NAMED(Label16), NAMED(MediaPlayer1), NAMED(Panel1), NAMED(Label4),
-          NAMED(StringGrid1), NAMED(StringGrid2), NAMED(OpenDialog1), NAMED(Timer1), NAMED(Timer2),
+          NAMED(StringGrid1), NAMED(StringGrid2), NAMED(Timer1), NAMED(Timer2),
           NAMED(Timer3), NAMED(Timer4)})
         control->setObjectName(QLatin1String(name));
 #undef NAMED

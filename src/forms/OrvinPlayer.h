@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/OnFirstUse.h"
 #include "media/MediaDevice.h"
 #include "toolkit/BevelPanel.h"
 #include "toolkit/ComponentTimer.h"
@@ -83,7 +84,7 @@ public:
     StringGrid* StringGrid2; // hidden playlist column: full paths
 
     // --- non-visual parts ---
-    QFileDialog* OpenDialog1;
+    OnFirstUse<QFileDialog> OpenDialog1; // built when first opened
     ComponentTimer* Timer1; // progress tick
     ComponentTimer* Timer2; // held winding
     ComponentTimer* Timer3; // now-playing title
