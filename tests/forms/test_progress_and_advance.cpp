@@ -101,7 +101,7 @@ private slots:
         const QString path = exactWav(QString("exact-%1").arg(length), length);
         auto program = startProgram();
         TForm1& f = program->Form1;
-        tickByHand({f.Timer1, f.Timer4});
+        tickByHand({f.Timer1, f.Timer3, f.Timer4});
         ModalDriver driver;
         driver.answerFileDialog(path);
         click(f.Image24);
@@ -134,7 +134,7 @@ private slots:
         QFETCH(int, target);
         auto program = startProgram();
         TForm1& f = program->Form1;
-        tickByHand({f.Timer1, f.Timer4});
+        tickByHand({f.Timer1, f.Timer3, f.Timer4});
         ModalDriver driver;
         driver.answerFileDialog(exactWav("exact-200000", 200000));
         click(f.Image24);
@@ -151,7 +151,7 @@ private slots:
     {
         auto program = startProgram();
         TForm1& f = program->Form1;
-        tickByHand({f.Timer1, f.Timer4});
+        tickByHand({f.Timer1, f.Timer3, f.Timer4});
         ModalDriver driver;
         driver.answerFileDialog(exactWav("exact-200000", 200000));
         click(f.Image24);
@@ -200,7 +200,7 @@ private slots:
     {
         auto program = startProgram();
         TForm1& f = program->Form1;
-        tickByHand({f.Timer1, f.Timer4});
+        tickByHand({f.Timer1, f.Timer3, f.Timer4});
         ModalDriver driver;
         driver.answerFileDialog(exactWav("exact-0", 0));
         click(f.Image24);
@@ -218,6 +218,7 @@ private slots:
         const QString c = MediaFixtures::tone("ogg", 2, "C");
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4}); // the progress timer runs: the list plays by itself
         ModalDriver driver;
         loadInto(f, driver, 0, a);
         loadInto(f, driver, 1, b);
@@ -271,7 +272,7 @@ private slots:
                                      {"C", MediaFixtures::tone("ogg", 2, "C")}};
         auto program = startProgram();
         TForm1& f = program->Form1;
-        tickByHand({f.Timer1, f.Timer4});
+        tickByHand({f.Timer1, f.Timer3, f.Timer4});
         ModalDriver driver;
         // Rows: A, B, C, A again, C again, placeholder.
         const char* names[] = {"A", "B", "C", "A", "C"};
@@ -307,7 +308,7 @@ private slots:
         const QString b = MediaFixtures::tone("wav", 2, "B");
         auto program = startProgram();
         TForm1& f = program->Form1;
-        tickByHand({f.Timer1, f.Timer4});
+        tickByHand({f.Timer1, f.Timer3, f.Timer4});
         ModalDriver driver;
         loadInto(f, driver, 0, a);
         loadInto(f, driver, 1, b);
@@ -335,7 +336,7 @@ private slots:
         QFile::copy(MediaFixtures::tone("mp3", 2, "B"), gone);
         auto program = startProgram();
         TForm1& f = program->Form1;
-        tickByHand({f.Timer1, f.Timer4});
+        tickByHand({f.Timer1, f.Timer3, f.Timer4});
         ModalDriver driver;
         loadInto(f, driver, 0, a);
         loadInto(f, driver, 1, gone);
@@ -361,7 +362,7 @@ private slots:
         const QString a = MediaFixtures::tone("wav", 2, "A");
         auto program = startProgram();
         TForm1& f = program->Form1;
-        tickByHand({f.Timer1, f.Timer4});
+        tickByHand({f.Timer1, f.Timer3, f.Timer4});
         ModalDriver driver;
         loadInto(f, driver, 0, a);
         f.StringGrid1ContextPopup(QPoint(5, 5));

@@ -83,6 +83,7 @@ private slots:
         const QString path = MediaFixtures::tone("mp3", 3, "Song");
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
         ModalDriver driver;
         openThroughButton(f, driver, path);
         QCOMPARE(driver.fileDialogsAnswered, 1);
@@ -120,6 +121,7 @@ private slots:
         const QString c = MediaFixtures::tone("ogg", 2, "C");
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
         ModalDriver driver;
         openThroughButton(f, driver, a);
         openThroughButton(f, driver, b); // no other row selected: replaces A
@@ -152,6 +154,7 @@ private slots:
         const QString film = copyAs(MediaFixtures::tone("mpg", 2, "film"), "film.mpeg");
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
         ModalDriver driver;
         openThroughButton(f, driver, clip);
         QCOMPARE(f.Label14->caption(), QString("AVI"));
@@ -180,6 +183,7 @@ private slots:
         const QString path = MediaFixtures::tone("mp3", 10, "long");
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
         ModalDriver driver;
         openThroughButton(f, driver, path);
         click(f.Image2);
@@ -205,6 +209,7 @@ private slots:
         const QString good = MediaFixtures::tone("mp3", 2, "Song");
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
         ModalDriver driver;
         openThroughButton(f, driver, good);
         const QString total = f.Label7->caption();
@@ -227,8 +232,8 @@ private slots:
         const QString other = MediaFixtures::tone("wav", 2, "R&B");
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
         ModalDriver driver;
-        tickByHand({f.Timer3});
         f.Timer3Timer(); // no title taken yet: nothing to show
         QCOMPARE(f.Label4->caption(), QString("Няма заредена песен"));
         openThroughButton(f, driver, song);
@@ -256,6 +261,7 @@ private slots:
         const QString path = MediaFixtures::tone("mp3", 20, "twenty");
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
         ModalDriver driver;
         openThroughButton(f, driver, path);
         click(f.Image20); // at 0: Stop changes nothing
@@ -303,6 +309,7 @@ private slots:
     {
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
         click(f.Image2);
         QVERIFY(!f.IsPlaying);
         QCOMPARE(f.Image2->hint(), QString("Възпроизведи"));
@@ -329,8 +336,8 @@ private slots:
         const QString path = MediaFixtures::tone("mp3", 20, "twenty");
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer1, f.Timer2, f.Timer3, f.Timer4});
         ModalDriver driver;
-        tickByHand({f.Timer1, f.Timer2});
         openThroughButton(f, driver, path);
         click(f.Image2);
         PictureControl* button = backward ? f.Image19 : f.Image12;
@@ -361,6 +368,7 @@ private slots:
         const QString path = MediaFixtures::tone("mp3", 20, "twenty");
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
         ModalDriver driver;
         openThroughButton(f, driver, path);
         press(f.Image12); // loaded, not playing: nothing at all
@@ -375,6 +383,7 @@ private slots:
     {
         auto program = startProgram();
         TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
         f.IsPlaying = true; // as after an open that failed during the advance
         press(f.Image12);
         QVERIFY(f.Timer2->enabled());
