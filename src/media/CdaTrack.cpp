@@ -3,7 +3,6 @@
 #include "media/LocalMediaPath.h"
 
 #include <QFile>
-#include <QtEndian>
 
 #include <cstdlib>
 
@@ -13,14 +12,15 @@ constexpr int descriptorSize = 44;
 constexpr int sectorsPerSecond = 75;
 constexpr int maxTrack = 99;
 
+// Little-endian numbers of the descriptor, read byte by byte (bounds-checked).
 quint16 le16(const QByteArray& bytes, int offset)
 {
-    return qFromLittleEndian<quint16>(bytes.constData() + offset);
+    return quint16(uchar(bytes.at(offset)) | uchar(bytes.at(offset + 1)) << 8);
 }
 
 quint32 le32(const QByteArray& bytes, int offset)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+    return quint32(le16(bytes, offset)) | quint32(le16(bytes, offset + 2)) << 16;
 }
 
 // One key=value of the engine's per-file option list, the value given with
