@@ -210,6 +210,7 @@ private:
     void ShowProgress();
     void AdvanceAtEndOfTrack();
     bool OpenCurrentFile();
+    void ShowOpenedTrackPlaying();
     void AddRowForLoading(bool below);
     bool videoHiddenWhileMinimised = false;
 };

@@ -264,13 +264,20 @@ void TForm1::AdvanceAtEndOfTrack()
     IsPlaying = true;
     MediaPlayer1->Play();
     SetStatus(QStringLiteral("Файлът успешно отворен!"));
+    ShowOpenedTrackPlaying();
+    RepaintNow();
+}
+
+// What a track opened to be played at once shows: its kind, the pause
+// picture, a fresh title and its total time.
+void TForm1::ShowOpenedTrackPlaying()
+{
     ClassifyMediaKind();
     Image2->copyPictureFrom(*Image6);
     TitleChanged = true;
     Timer3->setEnabled(true);
     MediaPlayer1->UseMilliseconds();
     Label7->setCaption(FormatClock(MediaPlayer1->TrackLength()));
-    RepaintNow();
 }
 
 // --- seeking ---

@@ -1,7 +1,6 @@
 // The main window's playlist: selection, the current row's running text, the
 // context menu's commands and playing a row by double-click.
 
-#include "core/ClockText.h"
 #include "core/CodePoints.h"
 #include "core/DisplayName.h"
 #include "forms/OrvinPlayer.h"
@@ -147,12 +146,7 @@ void TForm1::StringGrid1DblClick()
     MediaPlayer1->FileName = StringGrid2->cell(CurrentRow);
     if (!OpenCurrentFile())
         return;
-    ClassifyMediaKind();
-    Image2->copyPictureFrom(*Image6);
-    TitleChanged = true;
-    Timer3->setEnabled(true);
-    MediaPlayer1->UseMilliseconds();
-    Label7->setCaption(FormatClock(MediaPlayer1->TrackLength()));
+    ShowOpenedTrackPlaying();
     RepaintNow();
     MediaPlayer1->Play();
     IsPlaying = true;

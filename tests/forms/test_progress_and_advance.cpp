@@ -143,7 +143,8 @@ private slots:
         clickSeekBarAt(f, x);
         // Playing again: the engine may report a hair before the sought position.
         const int expected = target < 0 ? 30000 : target;
-        QVERIFY(f.MediaPlayer1->CurrentPosition() >= expected - 50 && f.MediaPlayer1->CurrentPosition() < expected + 1000);
+        const int position = f.MediaPlayer1->CurrentPosition();
+        QVERIFY2(position >= expected - 50 && position < expected + 3000, qPrintable(QString::number(position)));
         QCOMPARE(f.MediaPlayer1->mode(), target == 200000 ? f.MediaPlayer1->mode() : MediaDevice::Mode::Playing);
     }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one test program on a private Xvfb server with a black root window
 # (what shows through the main window's holes), large enough for the main
-# window at twice its size; stops the server when the test ends.
+# window at twice its size; picks a free display and stops the server when
+# the test ends.
 set -euo pipefail
 test_program=$1
 shift
