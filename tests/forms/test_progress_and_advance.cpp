@@ -145,7 +145,8 @@ private slots:
         const int expected = target < 0 ? 30000 : target;
         const int position = f.MediaPlayer1->CurrentPosition();
         QVERIFY2(position >= expected - 50 && position < expected + 3000, qPrintable(QString::number(position)));
-        QCOMPARE(f.MediaPlayer1->mode(), target == 200000 ? f.MediaPlayer1->mode() : MediaDevice::Mode::Playing);
+        if (target != 200000) // at the end there is nothing left to play
+            QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Playing);
     }
 
     void thumbDrag()
