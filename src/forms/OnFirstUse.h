@@ -20,7 +20,6 @@ public:
     }
     Part* operator->() { return get(); }
     operator Part*() { return get(); }
-    bool isBuilt() const { return part != nullptr; }
 
 private:
     std::function<Part*()> factory;

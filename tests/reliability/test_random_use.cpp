@@ -8,6 +8,7 @@
 // both (and the last steps), so the run can be replayed.
 
 #include "MediaFixtures.h"
+#include "ModalDriver.h"
 #include "PlaylistActions.h"
 #include "toolkit/GuardedApplication.h"
 #include "toolkit/HandlerInvocation.h"
@@ -64,13 +65,7 @@ private:
                 dialog->reject();
                 return;
             }
-            auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            for (auto* view : dialog->findChildren<QAbstractItemView*>())
-                if (view->selectionModel())
-                    view->selectionModel()->clearSelection();
-            nameEdit->setFocus();
-            nameEdit->setText(answer);
-            QTest::keyClick(nameEdit, Qt::Key_Return);
+            typeIntoFileDialog(dialog, answer);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
             boxTexts << box->text();
             if (box->icon() == QMessageBox::Critical)

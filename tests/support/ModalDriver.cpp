@@ -8,6 +8,17 @@
 #include <QMessageBox>
 #include <QTest>
 
+void typeIntoFileDialog(QFileDialog* dialog, const QString& path)
+{
+    for (auto* view : dialog->findChildren<QAbstractItemView*>())
+        if (view->selectionModel())
+            view->selectionModel()->clearSelection();
+    auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    nameEdit->setFocus();
+    nameEdit->setText(path);
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+}
+
 ModalDriver::ModalDriver()
 {
     timer.setInterval(15);
@@ -36,15 +47,7 @@ void ModalDriver::poll()
         if (answer == Cancel) {
             dialog->reject();
         } else {
-            // As a user does: type the full name and press Enter.
-            auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            // A name picked in the list before would win over the typed one.
-            for (auto* view : dialog->findChildren<QAbstractItemView*>())
-                if (view->selectionModel())
-                    view->selectionModel()->clearSelection();
-            nameEdit->setFocus();
-            nameEdit->setText(answer);
-            QTest::keyClick(nameEdit, Qt::Key_Return);
+            typeIntoFileDialog(dialog, answer);
         }
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         if (!box->isVisible())

@@ -10,6 +10,13 @@
 // test waits in them: the next file dialog gets the queued answer (a path to
 // type in and accept, or cancel), and every message box is read and closed
 // with Enter. Polls from a timer, so it works inside nested event loops.
+class QFileDialog;
+
+// Answers an open file dialog as a user does: types the full name into it
+// and presses Enter (a name picked in the list before is dropped first, as
+// it would win over the typed one).
+void typeIntoFileDialog(QFileDialog* dialog, const QString& path);
+
 class ModalDriver : public QObject {
     Q_OBJECT
 public:
