@@ -95,7 +95,12 @@ Player::~Player()
 
 QString Player::start()
 {
-    m_process.start(QStringLiteral(ORVIN_PLAYER_PATH), {});
+    return start(QStringLiteral(ORVIN_PLAYER_PATH), {});
+}
+
+QString Player::start(const QString& program, const QStringList& arguments)
+{
+    m_process.start(program, arguments);
     if (!m_process.waitForStarted(30000))
         return QStringLiteral("the program did not start");
     const QString pid = QString::number(m_process.processId());

@@ -39,6 +39,8 @@ public:
     // Starts the program and waits until its main window is drawn on the
     // screen; what went wrong, or an empty text.
     QString start();
+    // The same for `program` started with `arguments` (e.g. from a menu entry).
+    QString start(const QString& program, const QStringList& arguments);
     QProcess& process() { return m_process; }
 
     // The main window's place on the screen as X reports it; (-1, -1) if unknown.
