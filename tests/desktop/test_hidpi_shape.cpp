@@ -5,16 +5,23 @@
 #include <QScreen>
 #include <QTest>
 
-// At a device pixel ratio of 2 every skin pixel is a sharp 2 x 2 block of
+#include <cmath>
+
+// At a whole device pixel ratio every skin pixel is a sharp square block of
 // screen pixels, and the window's shape follows the skin's blue parts
 // exactly: where the skin is blue the screen shows what lies beneath (the
-// black root window), elsewhere the skin's own colour.
+// black root window), elsewhere the skin's own colour. At a fractional ratio
+// a screen pixel on the border of two skin pixels may show either of them,
+// and the shape must still leave the blue parts open and the skin face whole.
+// The ratio the window should get comes from the environment
+// (ORVIN_EXPECTED_PIXEL_RATIO), as the scale does (QT_SCALE_FACTOR, Xft.dpi).
 class HiDpiShapeTest : public QObject {
     Q_OBJECT
 
     static constexpr QRgb beneath = qRgb(0, 0, 0);
     static constexpr QRgb blue = qRgb(0, 0, 255);
     std::unique_ptr<OrvinProgram> program;
+    qreal ratio = 1;
 
     // The screen's pixels of a rectangle of the window, one per screen pixel.
     QImage screenPixels(const QRect& area) const
@@ -26,24 +33,40 @@ class HiDpiShapeTest : public QObject {
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    // How many screen pixels of area differ from expected(window point).
+    // The window points, along one axis, that screen pixel `i` of an area
+    // starting at `origin` covers.
+    std::pair<int, int> covered(int origin, int i) const
+    {
+        const int first = int(std::floor(i / ratio));
+        const int last = int(std::ceil((i + 1) / ratio)) - 1;
+        return {origin + first, origin + std::max(first, last)};
+    }
+
+    // How many screen pixels of area show none of expected(window point) of
+    // the window points they cover.
     int mismatches(const QRect& area, const std::function<QRgb(QPoint)>& expected, QString& first) const
     {
         const QImage shown = screenPixels(area);
-        if (shown.size() != area.size() * 2) {
+        const QSize size(qRound(area.width() * ratio), qRound(area.height() * ratio));
+        if (shown.size() != size) {
             first = QStringLiteral("grabbed %1 x %2").arg(shown.width()).arg(shown.height());
             return -1;
         }
         int count = 0;
         for (int y = 0; y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
-                const QPoint at = area.topLeft() + QPoint(x / 2, y / 2);
-                const QRgb want = expected(at) & RGB_MASK;
                 const QRgb got = shown.pixel(x, y) & RGB_MASK;
-                if (want != got && count++ == 0)
+                const auto [left, right] = covered(area.x(), x);
+                const auto [top, bottom] = covered(area.y(), y);
+                bool matches = false;
+                for (int wy = top; wy <= bottom && !matches; ++wy)
+                    for (int wx = left; wx <= right && !matches; ++wx)
+                        matches = (expected(QPoint(wx, wy)) & RGB_MASK) == got;
+                if (!matches && count++ == 0)
                     first = QStringLiteral("screen pixel (%1, %2) of window point (%3, %4): %5, expected %6")
-                                .arg(x).arg(y).arg(at.x()).arg(at.y())
-                                .arg(got, 6, 16, QLatin1Char('0')).arg(want, 6, 16, QLatin1Char('0'));
+                                .arg(x).arg(y).arg(left).arg(top)
+                                .arg(got, 6, 16, QLatin1Char('0'))
+                                .arg(expected(QPoint(left, top)) & RGB_MASK, 6, 16, QLatin1Char('0'));
             }
         }
         return count;
@@ -62,7 +85,8 @@ private slots:
         program = std::make_unique<OrvinProgram>();
         program->Form1.show();
         QVERIFY(QTest::qWaitForWindowExposed(&program->Form1));
-        QCOMPARE(program->Form1.devicePixelRatio(), 2.0);
+        ratio = program->Form1.devicePixelRatio();
+        QCOMPARE(ratio, qEnvironmentVariable("ORVIN_EXPECTED_PIXEL_RATIO", QStringLiteral("2")).toDouble());
     }
 
     void cleanupTestCase() { program.reset(); }
@@ -108,5 +132,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(HiDpiShapeTest)
+int main(int argc, char** argv)
+{
+    // As the program's own start does: a screen factor is rounded to whole pixels.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QApplication application(argc, argv);
+    HiDpiShapeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_hidpi_shape.moc"
