@@ -1,5 +1,4 @@
 #include "forms/OrvinProgram.h"
-#include "forms/SkinPictures.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -72,6 +71,12 @@ class HiDpiShapeTest : public QObject {
         return count;
     }
 
+    // A bitmap of the skin as the source tree holds it, e.g. "play-normal".
+    static QImage skinBitmap(const QString& name)
+    {
+        return QImage(QStringLiteral(ORVIN_SOURCE_DIR "/skin/%1.bmp").arg(name)).convertToFormat(QImage::Format_RGB32);
+    }
+
     static QRgb backgroundAt(const QImage& background, QPoint p)
     {
         const QRgb skin = background.pixel(p) & RGB_MASK;
@@ -108,8 +113,9 @@ private slots:
         QFETCH(QRect, area);
         QFETCH(QString, picture);
         QFETCH(QPoint, picturePlace);
-        const QImage background = SkinPictures::load("background");
-        const QImage button = picture.isEmpty() ? QImage() : SkinPictures::load(qPrintable(picture));
+        const QImage background = skinBitmap(QStringLiteral("background"));
+        QVERIFY(!background.isNull());
+        const QImage button = picture.isEmpty() ? QImage() : skinBitmap(picture);
         const QRgb buttonKey = button.isNull() ? 0 : button.pixel(0, button.height() - 1) & RGB_MASK;
         const auto expected = [&](QPoint p) {
             if (!button.isNull()) {
