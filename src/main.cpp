@@ -2,6 +2,7 @@
 // video window, show the main window and run until it is closed.
 
 #include "forms/OrvinProgram.h"
+#include "forms/StartupWarmUp.h"
 #include "toolkit/GuardedApplication.h"
 
 #include <QFileInfo>
@@ -11,9 +12,10 @@ int main(int argc, char** argv)
     // The skin is pixel art: a screen of 150 % gets it at 200 %, whole skin
     // pixels, never smeared over one and a half screen pixels.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    StartupWarmUp warmUp; // fonts and skin, while the application connects to the display
     GuardedApplication application(argc, argv);
     prepareApplication();
-    OrvinProgram program;
+    OrvinProgram program(warmUp.takeSkinPictures());
     QObject::connect(&program.Form1, &TForm1::closed, &application, &QApplication::quit, Qt::QueuedConnection);
     program.Form1.show();
     // A file handed over by a file manager ("Open with") is loaded into the

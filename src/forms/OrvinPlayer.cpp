@@ -1,6 +1,7 @@
 #include "forms/OrvinPlayer.h"
 
 #include "core/FileDialogFilter.h"
+#include "forms/SkinFonts.h"
 #include "forms/SkinPictures.h"
 #include "forms/VideoWindowMplayer.h"
 #include "toolkit/HandlerInvocation.h"
@@ -27,14 +28,6 @@ const QString TForm1::HelpMessage = QStringLiteral(
 
 namespace {
 
-QFont skinFont(const char* family, int characterHeight, bool bold)
-{
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(characterHeight);
-    font.setBold(bold);
-    return font;
-}
-
 QFont yellowTextFont() { return skinFont("MS Sans Serif", 11, false); }
 
 constexpr QColor Yellow(255, 255, 0);
@@ -43,12 +36,12 @@ constexpr QColor Navy(0, 0, 128);
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(QWidget* parent, const SkinPictures& skin)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("Orvin Player"));
     setFont(skinFont("MS Sans Serif", 11, false));
-    createControls();
+    createControls(skin);
     createMenu();
     connectHandlers();
     FormCreate();
@@ -56,7 +49,7 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-void TForm1::createControls()
+void TForm1::createControls(const SkinPictures& skin)
 {
     auto label = [this](QPoint place, QSize size, TextLabel::Sizing sizing, const char* caption) {
         return new TextLabel(this, place, size, sizing, QString::fromUtf8(caption));
@@ -67,17 +60,17 @@ void TForm1::createControls()
         l->setFontColor(Yellow);
         return l;
     };
-    auto picture = [this](QPoint place, const char* skinName, bool transparent) {
+    auto picture = [this, &skin](QPoint place, const char* skinName, bool transparent) {
         auto* p = new PictureControl(this, place, QSize());
         p->setAutoSize(true);
         p->setTransparent(transparent);
-        p->setPicture(SkinPictures::load(skinName));
+        p->setPicture(skin.load(skinName));
         return p;
     };
-    auto holder = [this](const char* skinName) {
+    auto holder = [this, &skin](const char* skinName) {
         auto* p = new PictureControl(this, QPoint(0, 0), QSize());
         p->setAutoSize(true);
-        p->setPicture(SkinPictures::load(skinName));
+        p->setPicture(skin.load(skinName));
         p->hide();
         return p;
     };
@@ -95,10 +88,10 @@ void TForm1::createControls()
     Image8 = holder("pause-hover");
     Image9 = new PictureControl(this, {120, 224}, {441, 6});
     Image9->setTransparent(true);
-    Image9->setPicture(SkinPictures::load("seek-track"));
+    Image9->setPicture(skin.load("seek-track"));
     Image11 = new PictureControl(this, {123, 225}, {48, 4});
     Image11->setStretch(true);
-    Image11->setPicture(SkinPictures::load("seek-fill"));
+    Image11->setPicture(skin.load("seek-fill"));
     Image10 = picture({124, 224}, "seek-thumb", true);
     Label3 = label({0, 552}, {32, 13}, TextLabel::Sizing::FixedBox, "Label3");
     Label3->setBackground(palette().color(QPalette::Button));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/OnFirstUse.h"
+#include "forms/SkinPictures.h"
 #include "media/MediaDevice.h"
 #include "toolkit/BevelPanel.h"
 #include "toolkit/ComponentTimer.h"
@@ -23,7 +24,8 @@ class TForm2;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The skin's pictures are decoded where the set lacks them.
+    explicit TForm1(QWidget* parent = nullptr, const SkinPictures& skin = SkinPictures());
     ~TForm1() override;
 
     // --- controls, in the order of creation (later ones lie above) ---
@@ -202,7 +204,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void createControls();
+    void createControls(const SkinPictures& skin);
     void createMenu();
     void connectHandlers();
     void LayOutSeekBar();

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <clocale>
 
-OrvinProgram::OrvinProgram()
+OrvinProgram::OrvinProgram(const SkinPictures& skin) : Form1(nullptr, skin)
 {
     Form1.Form2 = &Form2;
     Form1.MediaPlayer1->setDisplay(Form2.Panel1);

@@ -6,7 +6,8 @@
 // The program's two windows, created in their order: the main window, then
 // the hidden video window whose panel becomes the media device's display.
 struct OrvinProgram {
-    OrvinProgram();
+    // The skin's pictures are decoded where the set lacks them.
+    explicit OrvinProgram(const SkinPictures& skin = SkinPictures());
     ~OrvinProgram();
     TForm1 Form1;
     TForm2 Form2{&Form1};

@@ -1,13 +1,41 @@
 #include "forms/SkinPictures.h"
 
+#include "toolkit/BitmapDecoding.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QResource>
 #include <QString>
 
-namespace SkinPictures {
+namespace {
 
-QImage load(const char* name)
+constexpr QLatin1String SkinFolder(":/skin/");
+constexpr QLatin1String Extension(".bmp");
+
+QImage decodeResource(const QString& path)
 {
-    return QImage(QStringLiteral(":/skin/") + QString::fromLatin1(name) + QStringLiteral(".bmp"))
-        .convertToFormat(QImage::Format_RGB32);
+    // The skin is stored uncompressed: its bytes are read where they lie.
+    const QResource resource(path);
+    return decodeBitmap(resource.uncompressedData());
 }
 
-} // namespace SkinPictures
+} // namespace
+
+SkinPictures SkinPictures::decodeAll()
+{
+    SkinPictures set;
+    QDirIterator files(SkinFolder, {QLatin1String("*") + Extension}, QDir::Files);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        set.decoded.insert(QFileInfo(path).completeBaseName().toLatin1(), decodeResource(path));
+    }
+    return set;
+}
+
+QImage SkinPictures::load(const char* name) const
+{
+    const auto found = decoded.constFind(QByteArray(name));
+    if (found != decoded.cend())
+        return *found;
+    return decodeResource(SkinFolder + QString::fromLatin1(name) + Extension);
+}

@@ -1,5 +1,6 @@
 #include "forms/VideoWindowMplayer.h"
 
+#include "forms/SkinFonts.h"
 #include "forms/WindowDrag.h"
 
 #include <QMouseEvent>
@@ -11,9 +12,7 @@ constexpr int Border = 1;
 TForm2::TForm2(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(skinFont("MS Sans Serif", 11, false));
     setAutoFillBackground(true); // the border in the window colour
     setMouseTracking(true);
 

@@ -3,10 +3,13 @@
 // controls on the skin, readable texts, and that the drawing program still
 // draws exactly what is committed.
 
+#include "forms/SkinPictures.h"
+
 #include <QtTest>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -95,6 +98,8 @@ const Place controlPlaces[] = {
 class TestSkinBitmaps : public QObject {
     Q_OBJECT
 
+    const SkinPictures startupSkin = SkinPictures::decodeAll();
+
 private slots:
     void pictureFiles_data();
     void pictureFiles();
@@ -159,6 +164,11 @@ void TestSkinBitmaps::pictureFiles()
 
     const QImage image = committed(name);
     QCOMPARE(image.size(), size);
+    // The program decodes the skin itself: the same pixels as Qt's reader,
+    // from the set decoded at start-up and on demand alike.
+    const QByteArray baseName = QFileInfo(name).completeBaseName().toLatin1();
+    QCOMPARE(startupSkin.load(baseName), image);
+    QCOMPARE(SkinPictures().load(baseName), image);
     if (!transparent)
         return;
     const int right = size.width() - 1;

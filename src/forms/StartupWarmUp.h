@@ -1,0 +1,24 @@
+#pragma once
+
+#include "forms/SkinPictures.h"
+
+#include <future>
+
+// Start-up work that needs no display, done on a second thread while the
+// application object connects to the display (which keeps the main thread
+// busy for a while): fontconfig reads its configuration (some tens of XML
+// files) and the skin's bitmaps are decoded. Create it before the
+// application object; the main window takes the pictures.
+class StartupWarmUp {
+public:
+    StartupWarmUp();
+    ~StartupWarmUp();
+    StartupWarmUp(const StartupWarmUp&) = delete;
+    StartupWarmUp& operator=(const StartupWarmUp&) = delete;
+
+    // Waits for the work to end. Call once, before the first text is measured.
+    SkinPictures takeSkinPictures();
+
+private:
+    std::future<SkinPictures> work;
+};
