@@ -4,8 +4,10 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <sys/mman.h>
 
 namespace {
 
@@ -13,6 +15,40 @@ constexpr qsizetype FileHeaderSize = 14;
 constexpr qsizetype InfoHeaderSize = 40; // the smallest header with these fields
 constexpr quint32 UncompressedRgb = 0;   // BI_RGB
 constexpr qint32 LargestSide = 32767;
+
+// A large picture (the skin's background) gets a memory mapping of its own,
+// in huge pages where the system offers them: its hundreds of 4 KiB pages
+// would each cost a page fault when first written, and on a virtual machine
+// a fault costs about as much as decoding the page. The mapping's first
+// bytes hold its size; the pixels follow.
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+constexpr std::size_t LargePicture = std::size_t(1) << 20;
+constexpr std::size_t MappingHeader = 64;
+
+void unmapPicture(void* mapping) { munmap(mapping, *static_cast<std::size_t*>(mapping)); }
+
+QImage newRgb32Image(qint32 width, qint32 height)
+{
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    const std::size_t needed = MappingHeader + std::size_t(bytesPerLine) * std::size_t(height);
+    if (needed < LargePicture)
+        return QImage(width, height, QImage::Format_RGB32);
+    // Reserved one huge page larger, to start the mapping on a huge-page boundary.
+    const std::size_t size = (needed + HugePage - 1) & ~(HugePage - 1);
+    void* reserved = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (reserved == MAP_FAILED)
+        return QImage(width, height, QImage::Format_RGB32);
+    const auto reservedAt = reinterpret_cast<std::uintptr_t>(reserved);
+    const std::uintptr_t start = (reservedAt + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
+    if (start > reservedAt)
+        munmap(reserved, start - reservedAt);
+    if (const std::uintptr_t end = start + size; reservedAt + size + HugePage > end)
+        munmap(reinterpret_cast<void*>(end), reservedAt + size + HugePage - end);
+    auto* mapping = reinterpret_cast<uchar*>(start);
+    madvise(mapping, size, MADV_HUGEPAGE);
+    *reinterpret_cast<std::size_t*>(mapping) = size;
+    return QImage(mapping + MappingHeader, width, height, bytesPerLine, QImage::Format_RGB32, unmapPicture, mapping);
+}
 
 quint16 le16(const uchar* at) { return qFromLittleEndian<quint16>(at); }
 quint32 le32(const uchar* at) { return qFromLittleEndian<quint32>(at); }
@@ -40,7 +76,7 @@ std::optional<QImage> decodePlain24Bit(QByteArrayView bytes)
     if (pixelsAt < FileHeaderSize + headerSize || qsizetype(pixelsAt) + stride * rows > bytes.size())
         return QImage();
     // Each row holds blue, green, red triples; one pass puts them in place.
-    QImage image(width, rows, QImage::Format_RGB32);
+    QImage image = newRgb32Image(width, rows);
     for (qint32 y = 0; y < rows; ++y) {
         const uchar* from = data + pixelsAt + stride * (height > 0 ? rows - 1 - y : y); // stored bottom up
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
