@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -60,6 +61,10 @@ struct MediaDevice::Engine {
     // The last seek went to the end: the file stands at its end even when the
     // engine revises an estimated length (mp3) on getting there.
     bool standingAtEnd = false;
+    // The frame on the display and the one before it, whose buffer the
+    // next frame is drawn into once the display has let it go.
+    QImage shownFrame;
+    QImage spareFrame;
 };
 
 MediaDevice::MediaDevice(QObject* parent) : QObject(parent), engine(std::make_unique<Engine>()) {}
@@ -378,9 +383,10 @@ void MediaDevice::showCurrentFrame()
     VideoSurface* display = engine->open && engine->hasVideo ? engine->display : nullptr;
     const QSize size = display && !display->surfaceSize().isEmpty() ? display->surfaceSize()
                                                                       : scratchFrameSize;
-    const QImage frame = renderSoftwareFrame(engine->mpv->renderContext(), size);
+    QImage frame = renderSoftwareFrame(engine->mpv->renderContext(), size, engine->spareFrame);
     if (display && !frame.isNull())
         display->showFrame(frame);
+    engine->spareFrame = std::exchange(engine->shownFrame, std::move(frame));
 }
 
 void MediaDevice::clearDisplay()

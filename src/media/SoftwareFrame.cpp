@@ -3,6 +3,7 @@
 #include <mpv/render.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 constexpr std::size_t alignment = 64;
@@ -17,27 +18,36 @@ void freeBuffer(void* buffer)
 {
     std::free(buffer);
 }
-} // namespace
 
-QImage renderSoftwareFrame(mpv_render_context* context, QSize size)
+QImage newFrameImage(QSize size)
 {
-    if (!context || size.isEmpty())
-        return {};
-    std::size_t stride = alignedStride(size.width());
+    const std::size_t stride = alignedStride(size.width());
     void* pixels = std::aligned_alloc(alignment, stride * static_cast<std::size_t>(size.height()));
     if (!pixels)
         return {};
     // From here the image owns the buffer and frees it with the last copy.
-    QImage frame(static_cast<uchar*>(pixels), size.width(), size.height(),
-                 static_cast<qsizetype>(stride), QImage::Format_RGB32, &freeBuffer, pixels);
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), static_cast<qsizetype>(stride),
+                  QImage::Format_RGB32, &freeBuffer, pixels);
+}
+} // namespace
+
+QImage renderSoftwareFrame(mpv_render_context* context, QSize size, QImage& spare)
+{
+    if (!context || size.isEmpty())
+        return {};
+    const bool reusable = spare.size() == size && spare.format() == QImage::Format_RGB32 && spare.isDetached();
+    QImage frame = reusable ? std::exchange(spare, QImage()) : newFrameImage(size);
+    if (frame.isNull())
+        return {};
 
     int dimensions[2] = {size.width(), size.height()};
     char format[] = "bgr0";
+    std::size_t stride = static_cast<std::size_t>(frame.bytesPerLine());
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, dimensions},
         {MPV_RENDER_PARAM_SW_FORMAT, format},
         {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-        {MPV_RENDER_PARAM_SW_POINTER, pixels},
+        {MPV_RENDER_PARAM_SW_POINTER, frame.bits()},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_render(context, params) < 0)

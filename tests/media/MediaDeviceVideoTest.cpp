@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <vector>
+
 namespace {
 
 // A surface of a fixed size that keeps what the device hands it.
@@ -78,6 +80,35 @@ private slots:
         QVERIFY(isBlack(frame.pixel(235, 60)));
         const double share = colourfulShare(frame, QRect(40, 0, 160, 120));
         QVERIFY2(share > 0.3, qPrintable(QString::number(share)));
+    }
+
+    // The device draws new frames into the buffers of old ones that the
+    // surface has let go; a frame someone still holds is never drawn over.
+    void framesKeptByTheSurfaceStayAsTheyWere()
+    {
+        struct KeepingSurface : RecordingSurface {
+            using RecordingSurface::RecordingSurface;
+            void showFrame(const QImage& image) override
+            {
+                RecordingSurface::showFrame(image);
+                if (kept.size() < 10) {
+                    kept.push_back(image);
+                    sums.push_back(qHashBits(image.constBits(), image.sizeInBytes()));
+                }
+            }
+            std::vector<QImage> kept;
+            std::vector<size_t> sums;
+        } surface(QSize(160, 120));
+        MediaDevice device;
+        device.setDisplay(&surface);
+        device.FileName = MediaFixtures::tone("avi", 3);
+        device.Open();
+        device.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(surface.frames > 30, 5000);
+        QCOMPARE(surface.kept.size(), std::size_t(10));
+        for (std::size_t i = 0; i < surface.kept.size(); ++i)
+            QCOMPARE(qHashBits(surface.kept[i].constBits(), surface.kept[i].sizeInBytes()), surface.sums[i]);
+        QVERIFY2(surface.sums.front() != surface.sums.back(), "the picture moves");
     }
 
     void audioAndNothingOpenClearTheSurface()
