@@ -43,6 +43,9 @@ constexpr const char* const engineOptions[][2] = {
     {"cover-art-auto", "no"},
     {"vo", "libmpv"},
     {"hwdec", "no"},
+    // The video panel is 200 x 177: scaling that on one thread costs less
+    // than waking helper threads for it at every frame.
+    {"zimg-threads", "1"},
     {"video-timing-offset", "0"},
     {"demuxer", "lavf"},
     {"demuxer-lavf-o", "protocol_whitelist=no_protocol_allowed"},
