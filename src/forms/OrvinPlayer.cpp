@@ -216,6 +216,13 @@ void TForm1::createControls(const SkinPictures& skin)
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         setAttribute(Qt::WA_TranslucentBackground);
         Image1->setTransparent(true);
+        // What lies on the blue parts (the hidden Label1) is clipped to the
+        // outline, as the window shape clips it under X11.
+        const QRegion outline = mask();
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child != Image1 && !QRegion(child->geometry()).subtracted(outline).isEmpty())
+                child->setMask(outline.translated(-child->pos()));
+        }
     }
     move(161, 111);
 }

@@ -52,5 +52,12 @@ QImage renderSoftwareFrame(mpv_render_context* context, QSize size, QImage& spar
     };
     if (mpv_render_context_render(context, params) < 0)
         return {};
+    // "bgr0" leaves each pixel's fourth byte 0, where an RGB32 image has
+    // 0xff: a compositor that reads it would take the video as see-through.
+    for (int y = 0; y < frame.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            line[x] |= 0xff000000u;
+    }
     return frame;
 }

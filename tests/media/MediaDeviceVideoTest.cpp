@@ -80,6 +80,13 @@ private slots:
         QVERIFY(isBlack(frame.pixel(235, 60)));
         const double share = colourfulShare(frame, QRect(40, 0, 160, 120));
         QVERIFY2(share > 0.3, qPrintable(QString::number(share)));
+        // Opaque as an RGB32 image must be (pixel() would hide a zero alpha byte).
+        for (int y = 0; y < frame.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+            for (int x = 0; x < frame.width(); ++x)
+                if (qAlpha(line[x]) != 0xff)
+                    QFAIL(qPrintable(QString("alpha %1 at %2,%3").arg(qAlpha(line[x])).arg(x).arg(y)));
+        }
     }
 
     // The device draws new frames into the buffers of old ones that the
