@@ -7,7 +7,6 @@
 #include "toolkit/HandlerInvocation.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QCloseEvent>
 
 const QString TForm1::PlaceholderText = QStringLiteral("<празно>");
@@ -210,7 +209,7 @@ void TForm1::createControls(const SkinPictures& skin)
     setFixedSize(Image1->size());
     // (Off-screen platforms have no window shapes.)
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        setMask(QBitmap::fromImage(Image1->picture().createMaskFromColor(qRgb(0, 0, 255), Qt::MaskInColor)));
+        setMask(skin.backgroundOutline());
     // A Wayland compositor takes the mask only as the input region: there the
     // blue parts are drawn fully transparent to keep the window's outline.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {

@@ -1,6 +1,7 @@
 #include "forms/SkinPictures.h"
 
 #include "toolkit/BitmapDecoding.h"
+#include "toolkit/ColourOutline.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -11,6 +12,7 @@ namespace {
 
 constexpr QLatin1String SkinFolder(":/skin/");
 constexpr QLatin1String Extension(".bmp");
+constexpr QRgb SeeThroughBlue = qRgb(0, 0, 255);
 
 QImage decodeResource(const QString& path)
 {
@@ -29,6 +31,7 @@ SkinPictures SkinPictures::decodeAll()
         const QString path = files.next();
         set.decoded.insert(QFileInfo(path).completeBaseName().toLatin1(), decodeResource(path));
     }
+    set.outline = set.backgroundOutline();
     return set;
 }
 
@@ -38,4 +41,11 @@ QImage SkinPictures::load(const char* name) const
     if (found != decoded.cend())
         return *found;
     return decodeResource(SkinFolder + QString::fromLatin1(name) + Extension);
+}
+
+QRegion SkinPictures::backgroundOutline() const
+{
+    if (outline)
+        return *outline;
+    return regionWithoutColour(load("background"), SeeThroughBlue);
 }

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QRegion>
+
+#include <optional>
 
 // The skin's bitmaps, embedded in the program under ":/skin/", decoded.
 // Decoding them (the 640 x 624 background above all) is a noticeable part
@@ -18,6 +21,11 @@ public:
     // fast. Decoded now when the set does not hold it.
     QImage load(const char* name) const;
 
+    // The background without its pure-blue parts: the shape of the main
+    // window. Made with the set by decodeAll, else now.
+    QRegion backgroundOutline() const;
+
 private:
     QHash<QByteArray, QImage> decoded;
+    std::optional<QRegion> outline;
 };
