@@ -54,9 +54,13 @@ QImage renderSoftwareFrame(mpv_render_context* context, QSize size, QImage& spar
         return {};
     // "bgr0" leaves each pixel's fourth byte 0, where an RGB32 image has
     // 0xff: a compositor that reads it would take the video as see-through.
-    for (int y = 0; y < frame.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
-        for (int x = 0; x < frame.width(); ++x)
+    // (The size and the rows are taken once: the loop runs for every pixel
+    // of every frame.)
+    uchar* const pixels = frame.bits();
+    const int width = size.width();
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(pixels + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < width; ++x)
             line[x] |= 0xff000000u;
     }
     return frame;
