@@ -32,11 +32,14 @@ void VideoPanel::clearFrame()
 }
 
 // The face first, then the device's picture over it from the panel's origin
-// (the device renders it at surfaceSize(), the panel's size).
+// (the device renders it at surfaceSize(), the panel's size). A picture that
+// covers the whole panel hides the face, which is then not drawn at all: at
+// every frame, that saves the bevels and the caption's text layout.
 void VideoPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintFace(painter);
+    if (frame.isNull() || !frame.rect().contains(rect()))
+        paintFace(painter);
     if (!frame.isNull())
         painter.drawImage(0, 0, frame);
 }

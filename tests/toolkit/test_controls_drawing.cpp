@@ -298,6 +298,12 @@ private slots:
         QCOMPARE(pixelOf(panel, {0, 0}), QColor(10, 20, 30));
         QCOMPARE(pixelOf(panel, {100, 20}), QColor(10, 20, 30));
 
+        // A frame made for a smaller panel leaves the face around it.
+        panel.showFrame(frame.copy(0, 0, 100, 50));
+        QCOMPARE(pixelOf(panel, {99, 49}), QColor(10, 20, 30));
+        QCOMPARE(pixelOf(panel, {150, 100}), panel.face());
+        QCOMPARE(pixelOf(panel, {50, 100}), panel.face());
+
         panel.clearFrame();
         QVERIFY(!panel.hasFrame());
         QCOMPARE(pixelOf(panel, {100, 20}), panel.face());
