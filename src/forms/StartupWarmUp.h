@@ -7,8 +7,9 @@
 // Start-up work that needs no display, done on a second thread while the
 // application object connects to the display (which keeps the main thread
 // busy for a while): fontconfig reads its configuration (some tens of XML
-// files) and the skin's bitmaps are decoded. Create it before the
-// application object; the main window takes the pictures.
+// files), the skin's bitmaps are decoded and the window's shape is made from
+// the background. Create it before the application object; the main window
+// takes the pictures.
 class StartupWarmUp {
 public:
     StartupWarmUp();
