@@ -40,6 +40,7 @@ QImage renderSoftwareFrame(mpv_render_context* context, QSize size, QImage& spar
     if (frame.isNull())
         return {};
 
+    uchar* const pixels = frame.bits();
     int dimensions[2] = {size.width(), size.height()};
     char format[] = "bgr0";
     std::size_t stride = static_cast<std::size_t>(frame.bytesPerLine());
@@ -47,7 +48,7 @@ QImage renderSoftwareFrame(mpv_render_context* context, QSize size, QImage& spar
         {MPV_RENDER_PARAM_SW_SIZE, dimensions},
         {MPV_RENDER_PARAM_SW_FORMAT, format},
         {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-        {MPV_RENDER_PARAM_SW_POINTER, frame.bits()},
+        {MPV_RENDER_PARAM_SW_POINTER, pixels},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_render(context, params) < 0)
@@ -56,7 +57,6 @@ QImage renderSoftwareFrame(mpv_render_context* context, QSize size, QImage& spar
     // 0xff: a compositor that reads it would take the video as see-through.
     // (The size and the rows are taken once: the loop runs for every pixel
     // of every frame.)
-    uchar* const pixels = frame.bits();
     const int width = size.width();
     for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(pixels + static_cast<std::size_t>(y) * stride);
