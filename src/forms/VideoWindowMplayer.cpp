@@ -2,6 +2,7 @@
 
 #include "forms/SkinFonts.h"
 #include "forms/WindowDrag.h"
+#include "toolkit/TaskbarEntry.h"
 
 #include <QMouseEvent>
 
@@ -15,6 +16,7 @@ TForm2::TForm2(QWidget* owner)
     setFont(skinFont("MS Sans Serif", 11, false));
     setAutoFillBackground(true); // the border in the window colour
     setMouseTracking(true);
+    keepOffTheTaskbar(this);
 
     // As laid out: a 200 x 175 client area inside the 1-pixel border.
     resize(200 + 2 * Border, 175 + 2 * Border);
