@@ -78,7 +78,7 @@ public:
     }
     bool press(int button) override { return xdotool({QStringLiteral("mousedown"), QString::number(button)}); }
     bool release(int button) override { return xdotool({QStringLiteral("mouseup"), QString::number(button)}); }
-    bool key(const QString& name) override { return xdotool({QStringLiteral("key"), name}); }
+    bool keys(const QStringList& names) override { return xdotool(QStringList{QStringLiteral("key")} + names); }
     bool type(const QString& text) override
     {
         return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
@@ -213,8 +213,17 @@ public:
     }
     bool press(int button) override { return pointer(QStringLiteral("press %1").arg(button)); }
     bool release(int button) override { return pointer(QStringLiteral("release %1").arg(button)); }
-    bool key(const QString& name) override { return runTool(QStringLiteral("wtype"), {QStringLiteral("-k"), name}).has_value(); }
-    bool type(const QString& text) override { return runTool(QStringLiteral("wtype"), {text}).has_value(); }
+    // wtype makes a keyboard for each run; the program takes the first key
+    // only once it has the keyboard's layout, so the keys wait a moment (and
+    // keys that belong together go in one run).
+    bool keys(const QStringList& names) override
+    {
+        QStringList arguments;
+        for (const QString& name : names)
+            arguments << QStringLiteral("-k") << name;
+        return wtype(arguments);
+    }
+    bool type(const QString& text) override { return wtype({text}); }
 
     QImage screenPixels(QRect area) override
     {
@@ -266,6 +275,11 @@ private:
     {
         const std::optional<QString> answer = runTool(QStringLiteral("swaymsg"), QStringList{QStringLiteral("-r")} + arguments);
         return answer && !answer->contains(QLatin1String("\"success\": false"));
+    }
+
+    static bool wtype(const QStringList& keys)
+    {
+        return runTool(QStringLiteral("wtype"), QStringList{QStringLiteral("-s"), QStringLiteral("200")} + keys).has_value();
     }
 
     // Sends one line to the virtual pointer and waits until the compositor has it.

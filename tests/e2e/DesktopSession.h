@@ -43,7 +43,8 @@ public:
     bool click(QPoint screen, int button = 1);
     // Moves with `button` held from `from` by `by`, in a few steps, at a hand's pace.
     bool drag(QPoint from, QPoint by, int button = 1);
-    virtual bool key(const QString& name) = 0; // "Return", "Escape", "Up"
+    // Keys pressed one after the other ("Return", "Escape", "Up").
+    virtual bool keys(const QStringList& names) = 0;
     virtual bool type(const QString& text) = 0;
 
     // What the screen shows in `area`.
