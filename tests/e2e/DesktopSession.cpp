@@ -9,6 +9,10 @@
 #include <QScreen>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 std::optional<QString> runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -92,6 +96,23 @@ public:
             .convertToFormat(QImage::Format_RGB32);
     }
     QRect screen() override { return QGuiApplication::primaryScreen()->geometry(); }
+
+    bool compositing() override
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return false;
+        const char name[] = "_NET_WM_CM_S0";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        if (!atom)
+            return false;
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+        const bool owned = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+        std::free(atom);
+        return owned;
+    }
 
     QList<ShownWindow> windowsOf(const QProcess& process) override
     {

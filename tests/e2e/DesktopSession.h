@@ -33,6 +33,9 @@ public:
     QString name() const { return m_name; }
     bool isWayland() const { return m_name == QLatin1String("sway"); }
     bool hasWindowManager() const { return m_name != QLatin1String("x11"); }
+    // Whether a compositing manager draws the screen (X11: it owns the
+    // screen's _NET_WM_CM_S0 selection; a Wayland compositor always does).
+    virtual bool compositing() { return true; }
     // Why the session's means cannot be used, or an empty text.
     virtual QString unavailable() const { return QString(); }
 

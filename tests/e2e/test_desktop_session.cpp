@@ -117,6 +117,8 @@ void DesktopSessionTest::initTestCase()
     if (!m_session->unavailable().isEmpty())
         QSKIP(qPrintable(m_session->unavailable()));
     qInfo("session: %s", qPrintable(m_session->name()));
+    if (m_session->name() == QLatin1String("xfwm4"))
+        QVERIFY2(m_session->compositing(), "xfwm4's compositor is off");
     m_background = QImage(QStringLiteral(ORVIN_SOURCE_DIR "/skin/background.bmp"));
     QVERIFY(!m_background.isNull());
     m_player.setProcessChannelMode(QProcess::ForwardedChannels);
