@@ -314,8 +314,11 @@ void DesktopSessionTest::minimiseHidesBothWindowsAndTheWindowManagerRestores()
              "the main window is still drawn");
     QCOMPARE(m_player.state(), QProcess::Running);
 
+    // The user looks for the taskbar entry a moment later and activates it.
+    QTest::qWait(500);
     QVERIFY(m_session->activate(main));
-    QVERIFY2(waitFor([&] { return window(MainWindowSize).has_value() && drawnAt(main.content.topLeft()); }), "the main window did not come back");
+    QVERIFY2(waitFor([&] { return window(MainWindowSize).has_value() && drawnAt(main.content.topLeft()); }),
+             qPrintable("the main window did not come back; " + describe(windows())));
     if (withVideo)
         QVERIFY2(waitFor([&] { return window(VideoWindowSize).has_value(); }), "the video window did not come back");
     else
