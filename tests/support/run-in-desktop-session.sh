@@ -102,8 +102,7 @@ sway)
   for tool in sway swaymsg grim wtype; do
     command -v $tool >/dev/null || skip "$tool is not installed"
   done
-  [[ -e /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so ]] \
-    || ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 || skip "qt6-wayland is not installed"
+  compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null || skip "qt6-wayland is not installed"
   exec_as=()
   if [[ $(id -u) -eq 0 ]]; then
     user=$(session_user)
