@@ -1,11 +1,10 @@
 // Orvin Player: start the application, create the main window and the hidden
 // video window, show the main window and run until it is closed.
 
+#include "forms/HandedOverFile.h"
 #include "forms/OrvinProgram.h"
 #include "forms/StartupWarmUp.h"
 #include "toolkit/GuardedApplication.h"
-
-#include <QFileInfo>
 
 int main(int argc, char** argv)
 {
@@ -18,10 +17,6 @@ int main(int argc, char** argv)
     OrvinProgram program(warmUp.takeSkinPictures());
     QObject::connect(&program.Form1, &TForm1::closed, &application, &QApplication::quit, Qt::QueuedConnection);
     program.Form1.show();
-    // A file handed over by a file manager ("Open with") is loaded into the
-    // first row as if it had been chosen in the Open dialog.
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1 && QFileInfo(arguments.at(1)).isFile())
-        program.Form1.LoadTrackFromPath(QFileInfo(arguments.at(1)).absoluteFilePath());
+    loadHandedOverFile(program.Form1, QApplication::arguments());
     return application.exec();
 }

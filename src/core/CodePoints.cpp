@@ -1,5 +1,9 @@
 #include "core/CodePoints.h"
 
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
 namespace {
 // Index in UTF-16 units just after the code point that starts at index.
 qsizetype nextIndex(const QString& text, qsizetype index)
@@ -40,7 +44,11 @@ QString rotateLeft(const QString& text)
 {
     if (text.isEmpty())
         return text;
-    const qsizetype firstEnd = nextIndex(text, 0);
+    // A letter moves with the marks that combine with it, as a pair of
+    // surrogates moves whole: what circles on the screen is never split.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype boundary = characters.toNextBoundary();
+    const qsizetype firstEnd = boundary > 0 ? std::max(boundary, nextIndex(text, 0)) : nextIndex(text, 0);
     return text.mid(firstEnd) + text.left(firstEnd);
 }
 

@@ -72,8 +72,9 @@ void TextLabel::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.setPen(colour);
     const bool centre = sizing == Sizing::FixedBox || centred;
-    // No mnemonic flag: an ampersand is drawn as it is.
-    const int flags = Qt::AlignTop | Qt::TextExpandTabs | (centre ? Qt::AlignHCenter : Qt::AlignLeft);
+    // No mnemonic flag: an ampersand is drawn as it is. One line: a line
+    // break in a caption (a file name may hold one) is drawn as a space.
+    const int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs | (centre ? Qt::AlignHCenter : Qt::AlignLeft);
     painter.drawText(rect(), flags, text);
 }
 

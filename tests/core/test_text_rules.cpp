@@ -17,6 +17,12 @@ private slots:
         QTest::newRow("surrogate pair moves whole") << QString::fromUtf8("\xF0\x9F\x8E\xB5" "ab")
                                                     << QString::fromUtf8("ab\xF0\x9F\x8E\xB5");
         QTest::newRow("lone surrogate moves alone") << QString(QChar(0xD83C)) + "a" << "a" + QString(QChar(0xD83C));
+        QTest::newRow("letter moves with its combining marks") << QString::fromUtf8("e\u0301\u0323x")
+                                                               << QString::fromUtf8("xe\u0301\u0323");
+        QTest::newRow("decomposed й") << QString::fromUtf8("\u0438\u0306 a") << QString::fromUtf8(" a\u0438\u0306");
+        QTest::newRow("emoji sequence moves whole") << QString::fromUtf8("\U0001F469\u200D\U0001F3A4!")
+                                                    << QString::fromUtf8("!\U0001F469\u200D\U0001F3A4");
+        QTest::newRow("right-to-left text") << QString::fromUtf8("\u05e9\u05d9\u05e8") << QString::fromUtf8("\u05d9\u05e8\u05e9");
     }
     void rotateLeft()
     {

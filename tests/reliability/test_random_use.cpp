@@ -1,8 +1,9 @@
 // A seeded random user of the real main window: presses, moves, releases and
 // clicks every button and the seek bar, selects and double-clicks rows, runs
 // every menu command, answers the file dialog with good files, bad files or
-// cancel, and lets the timers tick. After every step the invariants that
-// always hold are checked.
+// cancel, and lets the timers tick; meanwhile the files it chose change on
+// disk (deleted, truncated, overwritten with garbage or another file, put
+// back). After every step the invariants that always hold are checked.
 //
 // ORVIN_RANDOM_SEED and ORVIN_RANDOM_STEPS choose the run; a failure names
 // both (and the last steps), so the run can be replayed.
@@ -14,6 +15,7 @@
 #include "toolkit/HandlerInvocation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +24,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <deque>
 #include <random>
 
@@ -96,8 +99,14 @@ private slots:
 
         QTemporaryDir badFolder;
         QVERIFY(badFolder.isValid());
-        const QStringList goodFiles = {MediaFixtures::tone("wav", 1), MediaFixtures::tone("mp3", 1),
+        // Copies of their own, as they change under the player.
+        const QStringList originals = {MediaFixtures::tone("wav", 1), MediaFixtures::tone("mp3", 1),
                                        MediaFixtures::tone("ogg", 1), MediaFixtures::tone("avi", 1)};
+        QStringList goodFiles;
+        for (const QString& original : originals) {
+            goodFiles << badFolder.filePath("good-" + QFileInfo(original).fileName());
+            QVERIFY(QFile::copy(original, goodFiles.last()));
+        }
         QByteArray noise(4096, '\0');
         for (char& b : noise)
             b = char(random());
@@ -132,10 +141,14 @@ private slots:
         };
 
         std::deque<QString> recent;
+        qint64 longestStepMs = 0;
+        QString longestStep;
         for (quint64 step = 1; step <= steps; ++step) {
             QString action;
+            QElapsedTimer stepClock;
+            stepClock.start();
             bool ticked = false;
-            switch (pick(14)) {
+            switch (pick(15)) {
             case 0: { // a click on a button (the window's close button aside: it ends the program)
                 QWidget* target = QList<QWidget*>{f.Image2, f.Image20, f.Image24, f.Image12, f.Image19,
                                                   f.Label16}[pick(6)];
@@ -189,7 +202,7 @@ private slots:
             }
             case 7: {
                 const int row = pick(f.StringGrid1->rowCount() + 1);
-                action = QString("double-click row %1").arg(row);
+                action = QString("double-click row %1 (%2)").arg(row).arg(QFileInfo(f.StringGrid2->cell(row)).fileName());
                 doubleClickRow(f, row);
                 break;
             }
@@ -220,6 +233,36 @@ private slots:
                 click(f.Image35);
                 f.showNormal();
                 break;
+            case 14: { // one of the good files changes on disk, perhaps while it plays
+                const int which = pick(goodFiles.size());
+                const QString& file = goodFiles[which];
+                const int change = pick(5);
+                action = QString("change %1: %2").arg(QFileInfo(file).fileName())
+                             .arg(QStringList{"delete", "truncate", "garbage", "other file", "put back"}[change]);
+                if (change == 0) {
+                    QFile::remove(file);
+                } else if (change == 1) {
+                    QFile::resize(file, QFileInfo(file).size() / 2);
+                } else if (change == 2) {
+                    QFile garbage(file);
+                    if (garbage.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                        garbage.write(noise.left(1 + pick(noise.size())));
+                } else {
+                    // Moved over it whole, as a download or a copy finishes.
+                    const QString source = originals[change == 3 ? pick(originals.size()) : which];
+                    const QString part = file + ".part";
+                    QFile::remove(part);
+                    if (QFile::copy(source, part))
+                        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData());
+                }
+                break;
+            }
+            }
+            if (stepClock.elapsed() >= 1000 && action != "wait")
+                qInfo("step %llu took %lld ms: %s", step, stepClock.elapsed(), qPrintable(action));
+            if (stepClock.elapsed() > longestStepMs && action != "wait") {
+                longestStepMs = stepClock.elapsed();
+                longestStep = action;
             }
             recent.push_back(action);
             if (recent.size() > 12)
@@ -246,6 +289,8 @@ private slots:
                 if (text != TForm1::OpenErrorMessage && !text.startsWith(TForm1::HelpMessage.left(40)))
                     QFAIL(qPrintable(failure("unexpected message: " + text)));
         }
+        qInfo("%llu steps of seed %llu done; the longest took %lld ms (%s)", steps, seed, longestStepMs,
+              qPrintable(longestStep));
     }
 };
 
