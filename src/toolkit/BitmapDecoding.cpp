@@ -98,5 +98,10 @@ QImage decodeBitmap(QByteArrayView bytes)
     // image-format plugin first.
     QImageReader reader(&buffer, "bmp");
     reader.setAutoDetectImageFormat(false);
+    // The same bound on the size as for the plain form: a header may promise
+    // millions of pixels in a few bytes, and Qt's reader would fill them all.
+    const QSize size = reader.size();
+    if (size.width() > LargestSide || size.height() > LargestSide)
+        return QImage();
     return reader.read().convertToFormat(QImage::Format_RGB32);
 }

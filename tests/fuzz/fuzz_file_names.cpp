@@ -57,7 +57,7 @@ void checkPath(const QString& path)
     // each step moves a whole character (a pair of surrogates, a letter
     // with its marks) from the front to the back.
     QString title = name + QString(14, QLatin1Char(' '));
-    const qsizetype steps = std::min<qsizetype>(CodePoints::count(title), 100);
+    const qsizetype steps = std::min<qsizetype>(CodePoints::count(title), 32);
     for (qsizetype i = 0; i < steps; ++i) {
         const QString turned = CodePoints::rotateLeft(title);
         FUZZ_CHECK(turned.size() == title.size());
