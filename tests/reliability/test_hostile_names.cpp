@@ -79,6 +79,20 @@ void writeRaw(const QByteArray& path, const QByteArray& bytes)
 
 enum class Way { Dialog, OpenWith };
 
+// Stands for a name under folders that make the whole path 4000 bytes long.
+const QByteArray LongPathMark = "<4000 bytes>";
+
+// Folders of 199-byte names and a last one that fills the path to 4000 bytes.
+QByteArray longPathUnder(const QByteArray& folder)
+{
+    const QByteArray name = "long.wav";
+    QByteArray path = folder + '/';
+    while (path.size() + 200 + name.size() < 4000 - 2)
+        path += QByteArray(199, 'd') + '/';
+    path += QByteArray(4000 - path.size() - name.size() - 1, 'e') + '/' + name;
+    return path;
+}
+
 } // namespace
 
 class HostileNamesTest : public QObject {
@@ -106,12 +120,6 @@ private slots:
         // text that gives them back; Qt's file dialog reads a double quote
         // in the typed name as the start of a list of quoted names.
         QTest::addColumn<bool>("mayFail");
-        const QByteArray longFolder = [] {
-            QByteArray folders;
-            while (folders.size() < 3990 - 200)
-                folders += QByteArray(199, 'd') + '/';
-            return folders;
-        }();
         struct Name {
             const char* label;
             QByteArray bytes;
@@ -120,7 +128,7 @@ private slots:
         const QList<Name> names = {
             {"255-byte name", QByteArray(251, 'n') + ".wav", false},
             {"255-byte Cyrillic name", QString(125, QChar(0x044F)).toUtf8() + "x.wav", false},
-            {"4000-byte path", longFolder + "long.wav", false},
+            {"4000-byte path", LongPathMark, false},
             {"newline", "line\nbreak.wav", false},
             {"tab", "tab\there.wav", false},
             {"double quote", "say \"hi\".wav", false},
@@ -146,7 +154,8 @@ private slots:
         QFETCH(bool, mayFail);
 
         const QByteArray caseFolder = QFile::encodeName(folder.filePath(QString::number(++caseNumber)));
-        const QByteArray rawPath = caseFolder + '/' + fileName;
+        const QByteArray rawPath = fileName == LongPathMark ? longPathUnder(caseFolder) : caseFolder + '/' + fileName;
+        QVERIFY(fileName != LongPathMark || rawPath.size() == 4000);
         QVERIFY(QDir().mkpath(QFile::decodeName(rawPath.left(rawPath.lastIndexOf('/')))));
         writeRaw(rawPath, goodWav);
         // The path as the program gets it: the dialog's file system model and
