@@ -47,16 +47,17 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 wait_for() { for _ in $(seq 200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
 mpris() { playerctl --player=orvin_player "$@"; }
 status_is() { [[ $(mpris status 2>/dev/null) == "$1" ]]; }
-# records the sink's monitor for a second: prints "frequency level"
+# records the sink's monitor for up to 3 s and measures its last second:
+# prints "frequency level"
 listen() {
-  timeout 1.5 parec --device=orvin_test.monitor --raw --format=s16le --channels=1 --rate=$rate \
-    >"$work/heard.raw" 2>/dev/null || true
+  timeout 3 parec --device=orvin_test.monitor --raw --format=s16le --channels=1 --rate=$rate \
+    >"$work/heard.raw" 2>"$work/parec.log" || true
   tail -c $((rate * 2)) "$work/heard.raw" >"$work/last.raw"
   "$meter" "$work/last.raw" $rate
 }
 expect_tone() { # what
   read -r frequency level < <(listen)
-  echo "$1: ${frequency} Hz at ${level} dBFS"
+  echo "$1: ${frequency} Hz at ${level} dBFS ($(stat -c %s "$work/heard.raw") bytes)"; cat "$work/parec.log"
   awk -v f="$frequency" -v l="$level" 'BEGIN { exit !(f > 430 && f < 450 && l > -30) }' ||
     fail "$1: no 440 Hz tone (${frequency} Hz, ${level} dBFS)"
 }
@@ -114,8 +115,10 @@ awk -v p="$position" 'BEGIN { exit !(p >= 30 && p < 33) }' || fail "position aft
 mpris open "file://$video"
 wait_for test "$(mpris metadata xesam:title)" = clip || fail "OpenUri did not load the video"
 mpris play
-wait_for test "$(stream_property media.name)" = clip || fail "the stream was not renamed for the video"
-[[ $(stream_property media.role) == video ]] || fail "the video's media.role is $(stream_property media.role)"
+# (the engine renames the old stream at once, then opens one for the video)
+wait_for test "$(stream_property media.role)" = video || fail "the video's media.role is $(stream_property media.role)"
+[[ $(stream_property media.name) == clip ]] || fail "the video's stream is named $(stream_property media.name)"
+[[ $(pactl list short sink-inputs | wc -l) == 1 ]] || fail "more than one stream: $(pactl list short sink-inputs)"
 expect_tone "playing the video"
 
 mpris stop
