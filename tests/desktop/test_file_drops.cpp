@@ -121,6 +121,7 @@ private slots:
         const QString broken = MediaFixtures::withContent("drop-broken.mp3", "not a sound");
         auto program = startProgram();
         TForm1& form = program->Form1;
+        tickByHand({form.Timer4}); // the pending row's text stays unrotated
         WindowFileDrops drops(form);
         ModalDriver driver;
         QByteArray list = uriListOf({good, folder.path()});
