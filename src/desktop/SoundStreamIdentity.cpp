@@ -36,8 +36,13 @@ void SoundStreamIdentity::nameFile(const QString& fileName)
     // prepareEnvironment(): glibc then swaps one entry's pointer and keeps
     // the old text, so an engine thread reading the environment meanwhile
     // sees the old value or the new one.
+    // A file of the other role gets a stream of its own.
     if (std::getenv(PropertiesVariable)) {
         const bool video = ClassifyKindText(MediaKindText(fileName)).showsVideo;
-        ::setenv(PropertiesVariable, overrideProperties(video ? "video" : "music").constData(), 1);
+        if (video != videoRole) {
+            videoRole = video;
+            ::setenv(PropertiesVariable, overrideProperties(video ? "video" : "music").constData(), 1);
+            device->renewSoundStream();
+        }
     }
 }

@@ -30,4 +30,5 @@ public:
 private:
     void nameFile(const QString& fileName);
     MediaDevice* device;
+    bool videoRole = false; // the role of the last file named
 };

@@ -53,6 +53,7 @@ struct MediaDevice::Engine {
     VideoSurface* display = nullptr;
     QByteArray soundClientName;
     QByteArray soundMediaName;
+    bool renewSoundStream = false;
     bool open = false;
     bool hasVideo = false;
     Mode mode = Mode::NotOpen;
@@ -95,6 +96,11 @@ void MediaDevice::setSoundMediaName(const QString& name)
 {
     // The engine expands "${...}" in its title; "$$" is a plain "$".
     engine->soundMediaName = QString(name).replace(QLatin1Char('$'), QLatin1String("$$")).toUtf8();
+}
+
+void MediaDevice::renewSoundStream()
+{
+    engine->renewSoundStream = true;
 }
 
 void MediaDevice::Open()
@@ -205,6 +211,10 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
         throw EMCIDeviceError(*failure);
     }
 
+    if (std::exchange(engine->renewSoundStream, false)) {
+        const char* reopen[] = {"ao-reload", nullptr};
+        mpv_command(mpv, reopen);
+    }
     engine->open = true;
     engine->mode = Mode::Stopped;
     engine->standingMs = 0;

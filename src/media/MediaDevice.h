@@ -48,6 +48,10 @@ public:
     // `opening` can name each file). Empty keeps the engine's own names.
     void setSoundClientName(const QString& name);
     void setSoundMediaName(const QString& name);
+    // The next Open gives its file a sound stream of its own, so that the
+    // sound server reads the stream's properties afresh (the engine keeps
+    // the stream of the file before when their formats match).
+    void renewSoundStream();
 
     void Open();
     void UseMilliseconds();

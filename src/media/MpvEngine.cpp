@@ -53,10 +53,6 @@ constexpr const char* const engineOptions[][2] = {
     {"access-references", "no"},
     {"ordered-chapters", "no"},
     {"hr-seek", "yes"},
-    // Each file gets a sound stream of its own, so that the sound server
-    // sees each file's names (the engine would keep the stream of the file
-    // before when the formats match; files never follow gaplessly here).
-    {"gapless-audio", "no"},
 };
 
 } // namespace

@@ -115,7 +115,7 @@ awk -v p="$position" 'BEGIN { exit !(p >= 30 && p < 33) }' || fail "position aft
 mpris open "file://$video"
 wait_for test "$(mpris metadata xesam:title)" = clip || fail "OpenUri did not load the video"
 mpris play
-# (the engine renames the old stream at once, then opens one for the video)
+# (the engine renames the old stream at once, then gives the video a stream of its own)
 wait_for test "$(stream_property media.role)" = video || fail "the video's media.role is $(stream_property media.role)"
 [[ $(stream_property media.name) == clip ]] || fail "the video's stream is named $(stream_property media.name)"
 [[ $(pactl list short sink-inputs | wc -l) == 1 ]] || fail "more than one stream: $(pactl list short sink-inputs)"
