@@ -61,6 +61,7 @@ private slots:
     {
         auto program = startProgram();
         TForm1& form = program->Form1;
+        tickByHand({form.Timer4}); // the rows' texts stay unrotated
         WindowFileDrops drops(form);
         const QString song = MediaFixtures::tone("wav", 3, "dropped");
         ModalDriver driver;
@@ -77,6 +78,7 @@ private slots:
     {
         auto program = startProgram();
         TForm1& form = program->Form1;
+        tickByHand({form.Timer4}); // the rows' texts stay unrotated
         WindowFileDrops drops(form);
         const QString song = MediaFixtures::tone("mp3", 3, "Моята песен 1");
         QVERIFY(uriListOf({song}).contains("%D0%9C")); // percent-encoded on the way
@@ -96,6 +98,7 @@ private slots:
         const QString kept = MediaFixtures::tone("wav", 2, "drop-kept");
         auto program = startProgram();
         TForm1& form = program->Form1;
+        tickByHand({form.Timer4}); // the rows' texts stay unrotated
         WindowFileDrops drops(form);
         QVERIFY(dropOn(&form, uriListOf({kept})));
         QTRY_COMPARE(form.MediaPlayer1->FileName, kept);
@@ -121,7 +124,7 @@ private slots:
         const QString broken = MediaFixtures::withContent("drop-broken.mp3", "not a sound");
         auto program = startProgram();
         TForm1& form = program->Form1;
-        tickByHand({form.Timer4}); // the pending row's text stays unrotated
+        tickByHand({form.Timer4}); // the rows' texts stay unrotated
         WindowFileDrops drops(form);
         ModalDriver driver;
         QByteArray list = uriListOf({good, folder.path()});
@@ -146,6 +149,7 @@ private slots:
     {
         auto program = startProgram();
         TForm1& form = program->Form1;
+        tickByHand({form.Timer4}); // the rows' texts stay unrotated
         WindowFileDrops drops(form);
         ModalDriver driver;
         QVERIFY(dropOn(&form, "http://example.com/song.mp3\r\n"));
