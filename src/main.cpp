@@ -1,6 +1,8 @@
 // Orvin Player: start the application, create the main window and the hidden
 // video window, show the main window and run until it is closed.
 
+#include "desktop/DesktopIntegration.h"
+#include "desktop/SoundStreamIdentity.h"
 #include "forms/HandedOverFile.h"
 #include "forms/OrvinProgram.h"
 #include "forms/StartupWarmUp.h"
@@ -8,6 +10,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: the sound server's names for the program.
+    SoundStreamIdentity::prepareEnvironment();
     // The skin is pixel art: a screen of 150 % gets it at 200 %, whole skin
     // pixels, never smeared over one and a half screen pixels.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
@@ -17,6 +21,7 @@ int main(int argc, char** argv)
     OrvinProgram program(warmUp.takeSkinPictures());
     QObject::connect(&program.Form1, &TForm1::closed, &application, &QApplication::quit, Qt::QueuedConnection);
     program.Form1.show();
+    DesktopIntegration desktop(program);
     loadHandedOverFile(program.Form1, QApplication::arguments());
     return application.exec();
 }

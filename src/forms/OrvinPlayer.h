@@ -129,6 +129,10 @@ public:
     // LoadTrack's steps after the dialog, for a path chosen elsewhere (the
     // file a file manager hands the program at start).
     void LoadTrackFromPath(const QString& chosenPath, PlaceholderStep placeholderStep = PlaceholderStep::Write);
+    // The "add below" command's steps for a path chosen elsewhere (files
+    // dropped on the window): a row below the current one, loaded without
+    // the dialog.
+    void AddBelowFromPath(const QString& chosenPath);
     void ClassifyMediaKind();
 
     // --- handlers: window and buttons ---
@@ -214,5 +218,6 @@ private:
     bool OpenCurrentFile();
     void ShowOpenedTrackPlaying();
     void AddRowForLoading(bool below);
+    void InsertPendingRow(bool below);
     bool videoHiddenWhileMinimised = false;
 };

@@ -120,6 +120,18 @@ void TForm1::N8Click()
 
 void TForm1::AddRowForLoading(bool below)
 {
+    InsertPendingRow(below);
+    LoadTrack(PlaceholderStep::LeaveOut);
+}
+
+void TForm1::AddBelowFromPath(const QString& chosenPath)
+{
+    InsertPendingRow(true);
+    LoadTrackFromPath(chosenPath, PlaceholderStep::LeaveOut);
+}
+
+void TForm1::InsertPendingRow(bool below)
+{
     const int newCount = StringGrid1->rowCount() + 1;
     StringGrid1->setRowCount(newCount);
     StringGrid2->setRowCount(StringGrid2->rowCount() + 1);
@@ -132,7 +144,6 @@ void TForm1::AddRowForLoading(bool below)
         StringGrid1->selectRow(CurrentRow);
     }
     StringGrid1->setCell(CurrentRow, PendingRowText);
-    LoadTrack(PlaceholderStep::LeaveOut);
 }
 
 // --- double-click ---

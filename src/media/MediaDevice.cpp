@@ -51,6 +51,9 @@ QString engineErrorText(int error)
 struct MediaDevice::Engine {
     std::unique_ptr<MpvEngine> mpv;
     VideoSurface* display = nullptr;
+    QByteArray soundClientName;
+    QByteArray soundMediaName;
+    bool renewSoundStream = false;
     bool open = false;
     bool hasVideo = false;
     Mode mode = Mode::NotOpen;
@@ -84,8 +87,25 @@ void MediaDevice::setDisplay(VideoSurface* surface)
         surface->clearFrame();
 }
 
+void MediaDevice::setSoundClientName(const QString& name)
+{
+    engine->soundClientName = name.toUtf8();
+}
+
+void MediaDevice::setSoundMediaName(const QString& name)
+{
+    // The engine expands "${...}" in its title; "$$" is a plain "$".
+    engine->soundMediaName = QString(name).replace(QLatin1Char('$'), QLatin1String("$$")).toUtf8();
+}
+
+void MediaDevice::renewSoundStream()
+{
+    engine->renewSoundStream = true;
+}
+
 void MediaDevice::Open()
 {
+    emit opening(FileName);
     close();
     if (isCdaFileName(FileName)) {
         openCdTrack();
@@ -127,6 +147,11 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
     }
     mpv_handle* mpv = engine->mpv->handle();
     drainEvents();
+    // Read by the engine when it next connects to the sound server.
+    if (!engine->soundClientName.isEmpty())
+        mpv_set_property_string(mpv, "audio-client-name", engine->soundClientName.constData());
+    if (!engine->soundMediaName.isEmpty())
+        mpv_set_property_string(mpv, "title", engine->soundMediaName.constData());
 
     const char* load[] = {"loadfile", path.constData(), "replace",
                           fileOptions.isEmpty() ? nullptr : fileOptions.constData(), nullptr};
@@ -186,6 +211,10 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
         throw EMCIDeviceError(*failure);
     }
 
+    if (std::exchange(engine->renewSoundStream, false)) {
+        const char* reopen[] = {"ao-reload", nullptr};
+        mpv_command(mpv, reopen);
+    }
     engine->open = true;
     engine->mode = Mode::Stopped;
     engine->standingMs = 0;

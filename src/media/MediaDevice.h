@@ -43,6 +43,16 @@ public:
     // The surface that receives the picture of video files (may be null; not owned).
     void setDisplay(VideoSurface* surface);
 
+    // How a sound server lists the device's sound: the client's name, and
+    // the media name of the files opened from now on (a listener of
+    // `opening` can name each file). Empty keeps the engine's own names.
+    void setSoundClientName(const QString& name);
+    void setSoundMediaName(const QString& name);
+    // The next Open gives its file a sound stream of its own, so that the
+    // sound server reads the stream's properties afresh (the engine keeps
+    // the stream of the file before when their formats match).
+    void renewSoundStream();
+
     void Open();
     void UseMilliseconds();
     void Play();
@@ -54,6 +64,12 @@ public:
 
     Mode mode();
     bool isOpen() const;
+
+signals:
+    // Open is about to load FileName (emitted before the file is opened).
+    void opening(const QString& fileName);
+
+public:
 
     // Test hook: Open without refusing what is not a regular file, so that a
     // test can hand the engine a file that never answers (a FIFO) and see the

@@ -1,0 +1,26 @@
+#include "desktop/DesktopIntegration.h"
+
+#include "desktop/MprisService.h"
+#include "desktop/SoundStreamIdentity.h"
+#include "desktop/WindowFileDrops.h"
+#include "forms/OrvinProgram.h"
+
+#include <QDBusConnection>
+#include <QTimer>
+
+DesktopIntegration::DesktopIntegration(OrvinProgram& program)
+    : program(program), sound(new SoundStreamIdentity(program.Form1.MediaPlayer1)),
+      drops(new WindowFileDrops(program.Form1))
+{
+    QTimer::singleShot(0, this, &DesktopIntegration::joinSessionBus);
+}
+
+DesktopIntegration::~DesktopIntegration() = default;
+
+void DesktopIntegration::joinSessionBus()
+{
+    // Without a session bus the program simply has no media controls.
+    auto service = std::make_unique<MprisService>(program.Form1);
+    if (service->connectToBus(QDBusConnection::sessionBus()))
+        mpris = std::move(service);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+struct OrvinProgram;
+class MprisService;
+class SoundStreamIdentity;
+class WindowFileDrops;
+
+// What the program offers the Linux desktop beyond its windows: its own
+// name in the volume mixer, files dropped on the main window, and the media
+// controls of the session bus (MPRIS). It drives the windows only through
+// their handlers and state; they do not know it exists.
+class DesktopIntegration : public QObject {
+    Q_OBJECT
+public:
+    // Call once the main window is shown: the session bus is joined from
+    // the event loop's first turn, so that it never holds up the window.
+    explicit DesktopIntegration(OrvinProgram& program);
+    ~DesktopIntegration() override;
+
+    // The media controls, once on the bus (null before, or without a bus).
+    MprisService* mediaControls() const { return mpris.get(); }
+
+private:
+    void joinSessionBus();
+    OrvinProgram& program;
+    SoundStreamIdentity* sound;
+    WindowFileDrops* drops;
+    std::unique_ptr<MprisService> mpris;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusObjectPath>
+#include <QVariantMap>
+
+class MprisObject;
+class TForm1;
+
+// The MPRIS player interface. Every command runs the main window's own
+// handler, as the button would (Play/Pause, Stop, a seek-bar click, a
+// double click on the row the advance would play, Open for a chosen path),
+// so pictures, status and the resume position stay what a click leaves.
+// Commands that may show a message box run after the reply has gone out.
+class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
+    Q_PROPERTY(double Rate READ rate)
+    Q_PROPERTY(double MinimumRate READ rate)
+    Q_PROPERTY(double MaximumRate READ rate)
+    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(QVariantMap Metadata READ metadata)
+    Q_PROPERTY(qlonglong Position READ position)
+    Q_PROPERTY(bool CanGoNext READ canGoNext)
+    Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
+    Q_PROPERTY(bool CanPlay READ canPlay)
+    Q_PROPERTY(bool CanPause READ canPause)
+    Q_PROPERTY(bool CanSeek READ canSeek)
+    Q_PROPERTY(bool CanControl READ canControl)
+public:
+    MprisPlayerAdaptor(MprisObject* object, TForm1& form);
+
+    QString playbackStatus() const;
+    double rate() const { return 1.0; }
+    double volume() const { return 1.0; }
+    QVariantMap metadata() const;
+    qlonglong position() const;
+    bool canGoNext() const;
+    bool canGoPrevious() const { return false; }
+    bool canPlay() const;
+    bool canPause() const;
+    bool canSeek() const;
+    bool canControl() const { return true; }
+
+    // The object path that names the loaded track (a new one for every open).
+    QDBusObjectPath trackId() const;
+
+public slots:
+    void Next();
+    void Previous();
+    void Pause();
+    void PlayPause();
+    void Stop();
+    void Play();
+    void Seek(qlonglong Offset);
+    void SetPosition(const QDBusObjectPath& TrackId, qlonglong Position);
+    void OpenUri(const QString& Uri);
+
+signals:
+    void Seeked(qlonglong Position);
+
+private:
+    void seekTo(qint64 positionMs);
+    void playNextRow();
+    MprisObject* object;
+    TForm1& form;
+    quint64 tracksOpened = 0;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+
+class TForm1;
+
+// The row that the end-of-track advance would play now: the row the user
+// marked when it holds another file than the loaded one, else the row after
+// the current one; none at the end of the list or where the row holds no
+// file.
+struct NextRow {
+    int row;
+    bool movesCurrentRow; // the row after the current one: the advance selects it
+};
+std::optional<NextRow> rowTheAdvanceWouldPlay(const TForm1& form);

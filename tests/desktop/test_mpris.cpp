@@ -1,0 +1,405 @@
+// The media controls on a private session bus, driven by a QtDBus client on
+// a connection of its own, with the real windows and engine on generated
+// media.
+
+#include "../forms/FormTesting.h"
+#include "MediaFixtures.h"
+#include "ModalDriver.h"
+#include "PrivateSessionBus.h"
+#include "core/DisplayName.h"
+#include "desktop/MprisService.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+#include <QTimer>
+#include <QDBusVariant>
+#include <QSignalSpy>
+#include <QUrl>
+
+using namespace FormTesting;
+
+namespace {
+const QString Player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString Root = QStringLiteral("org.mpris.MediaPlayer2");
+const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// What one of the main windows shows of its transport state.
+struct TransportView {
+    bool isPlaying;
+    QImage playPicture;
+    QString playHint;
+    QString status;
+    bool operator==(const TransportView&) const = default;
+};
+
+TransportView viewOf(TForm1& form)
+{
+    form.Timer1Timer(); // the status line follows at the next tick
+    return {form.IsPlaying, form.Image2->picture(), form.Image2->hint(), form.Label13->caption()};
+}
+
+QVariantMap demarshalledMap(const QVariant& value)
+{
+    if (value.canConvert<QDBusArgument>())
+        return qdbus_cast<QVariantMap>(value.value<QDBusArgument>());
+    return value.toMap();
+}
+} // namespace
+
+// Records what the player announces on the bus.
+class Announcements : public QObject {
+    Q_OBJECT
+public:
+    QList<QVariantMap> changes;
+    QList<qlonglong> seeks;
+    QVariantMap merged() const
+    {
+        QVariantMap all;
+        for (const QVariantMap& change : changes)
+            all.insert(change);
+        return all;
+    }
+public slots:
+    void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&)
+    {
+        if (interface != Player)
+            return;
+        QVariantMap plain = changed;
+        if (plain.contains(QStringLiteral("Metadata")))
+            plain.insert(QStringLiteral("Metadata"), demarshalledMap(plain.value(QStringLiteral("Metadata"))));
+        changes.append(plain);
+    }
+    void seeked(qlonglong position) { seeks.append(position); }
+};
+
+class MprisTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<PrivateSessionBus> session;
+    QString clientName;
+    int connections = 0;
+
+    QDBusConnection client() { return QDBusConnection(clientName); }
+
+    // The player's object on a connection of its own, as another process.
+    std::unique_ptr<MprisService> publish(TForm1& form)
+    {
+        const QString name = QStringLiteral("player%1").arg(++connections);
+        auto service = std::make_unique<MprisService>(form);
+        if (!service->connectToBus(QDBusConnection::connectToBus(session->address, name)))
+            return nullptr;
+        return service;
+    }
+
+    // A call as a client makes it, waiting with the event loop running (the
+    // player answers from this thread).
+    QDBusMessage call(const QString& interface, const QString& method, const QVariantList& arguments = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(MprisService::ServiceName, MprisService::ObjectPath,
+                                                              interface, method);
+        message.setArguments(arguments);
+        QDBusPendingCallWatcher pending(client().asyncCall(message, 20000));
+        QEventLoop loop;
+        connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        if (!pending.isFinished())
+            loop.exec();
+        return pending.reply();
+    }
+
+    QVariant property(const QString& interface, const QString& name)
+    {
+        const QDBusMessage reply = call(Properties, QStringLiteral("Get"), {interface, name});
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return {};
+        return reply.arguments().constFirst().value<QDBusVariant>().variant();
+    }
+
+    QVariantMap metadata() { return demarshalledMap(property(Player, QStringLiteral("Metadata"))); }
+    QString status() { return property(Player, QStringLiteral("PlaybackStatus")).toString(); }
+
+    void listen(Announcements& announcements)
+    {
+        client().connect(MprisService::ServiceName, MprisService::ObjectPath, Properties,
+                         QStringLiteral("PropertiesChanged"), &announcements,
+                         SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+        client().connect(MprisService::ServiceName, MprisService::ObjectPath, Player, QStringLiteral("Seeked"),
+                         &announcements, SLOT(seeked(qlonglong)));
+    }
+
+    // Lets queued work (bus calls answered after their reply) and the
+    // announcements of the turn arrive, in an event loop that waits for
+    // events as the program's own does.
+    void settle()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        prepareApplication();
+        session = std::make_unique<PrivateSessionBus>();
+        if (session->address.isEmpty())
+            QSKIP("dbus-daemon could not be started: no private session bus");
+        clientName = QStringLiteral("client");
+        QVERIFY(QDBusConnection::connectToBus(session->address, clientName).isConnected());
+    }
+
+    void cleanupTestCase()
+    {
+        QDBusConnection::disconnectFromBus(clientName);
+        for (int i = 1; i <= connections; ++i)
+            QDBusConnection::disconnectFromBus(QStringLiteral("player%1").arg(i));
+        session.reset();
+    }
+
+    void rootNamesTheProgram()
+    {
+        auto program = startProgram();
+        auto service = publish(program->Form1);
+        QVERIFY(service);
+        QCOMPARE(property(Root, QStringLiteral("Identity")).toString(), QString("Orvin Player"));
+        QCOMPARE(property(Root, QStringLiteral("DesktopEntry")).toString(), QString("orvin-player"));
+        QCOMPARE(property(Root, QStringLiteral("SupportedUriSchemes")).toStringList(), QStringList{"file"});
+        // The types are those of the desktop entry.
+        QFile entry(QStringLiteral(ORVIN_SOURCE_DIR "/data/orvin-player.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList entryTypes;
+        for (const QByteArray& line : entry.readAll().split('\n'))
+            if (line.startsWith("MimeType="))
+                entryTypes = QString::fromUtf8(line.mid(9)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QCOMPARE(property(Root, QStringLiteral("SupportedMimeTypes")).toStringList(), entryTypes);
+        QCOMPARE(property(Player, QStringLiteral("CanGoPrevious")).toBool(), false);
+        QCOMPARE(status(), QString("Stopped")); // nothing loaded
+    }
+
+    // A PlayPause from the bus and a click on the Play/Pause button leave the
+    // same state, pictures and status; so do Stop and the Stop button.
+    void busCommandsActAsTheButtons()
+    {
+        const QString tone = MediaFixtures::tone("wav", 8, "bus-tone");
+        auto clicked = startProgram();
+        auto driven = startProgram();
+        tickByHand({clicked->Form1.Timer1, driven->Form1.Timer1});
+        auto service = publish(driven->Form1);
+        QVERIFY(service);
+        for (auto* program : {clicked.get(), driven.get()})
+            program->Form1.LoadTrackFromPath(tone);
+
+        for (const char* step : {"play", "pause", "play again"}) {
+            click(clicked->Form1.Image2);
+            QCOMPARE(call(Player, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
+            QVERIFY2(viewOf(clicked->Form1) == viewOf(driven->Form1), step);
+            QTest::qWait(400);
+        }
+        QCOMPARE(driven->Form1.IsPlaying, true);
+        QVERIFY(driven->Form1.ResumePosition > 0);
+
+        click(clicked->Form1.Image20);
+        call(Player, QStringLiteral("Stop"));
+        QVERIFY(viewOf(clicked->Form1) == viewOf(driven->Form1));
+        QCOMPARE(driven->Form1.Label13->caption(), QString("Стоп"));
+        QCOMPARE(status(), QString("Stopped"));
+
+        // Play while playing and Pause while paused change nothing.
+        call(Player, QStringLiteral("Play"));
+        QCOMPARE(driven->Form1.IsPlaying, true);
+        call(Player, QStringLiteral("Play"));
+        QCOMPARE(driven->Form1.IsPlaying, true);
+        call(Player, QStringLiteral("Pause"));
+        call(Player, QStringLiteral("Pause"));
+        QCOMPARE(driven->Form1.IsPlaying, false);
+        QCOMPARE(driven->Form1.Image2->hint(), QString("Възпроизведи"));
+    }
+
+    // What the bus is told, step by step: load, play, pause, stop, seek, the
+    // advance at the end of a track, and Next at the end of the list.
+    void propertiesFollowThePlayer()
+    {
+        const QString first = MediaFixtures::tone("wav", 3, "first track");
+        const QString second = MediaFixtures::tone("ogg", 10, "втора песен");
+        auto program = startProgram();
+        TForm1& form = program->Form1;
+        auto service = publish(form);
+        QVERIFY(service);
+        Announcements heard;
+        listen(heard);
+        settle(); // the bus takes the match rules
+
+        form.LoadTrackFromPath(first);
+        settle();
+        QVariantMap data = metadata();
+        QCOMPARE(data.value("xesam:title").toString(), QString("first track"));
+        QCOMPARE(data.value("xesam:url").toString(), QString::fromLatin1(QUrl::fromLocalFile(first).toEncoded()));
+        QCOMPARE(data.value("mpris:length").toLongLong(), 3000000LL);
+        const QString firstId = data.value("mpris:trackid").value<QDBusObjectPath>().path();
+        QVERIFY(firstId.startsWith('/'));
+        QCOMPARE(heard.merged().value("Metadata").toMap().value("xesam:title").toString(), QString("first track"));
+        QCOMPARE(status(), QString("Paused"));
+        QCOMPARE(property(Player, QStringLiteral("CanGoNext")).toBool(), false); // only one entry
+
+        call(Player, QStringLiteral("Play"));
+        settle();
+        QCOMPARE(heard.changes.last().value("PlaybackStatus").toString(), QString("Playing"));
+        call(Player, QStringLiteral("Pause"));
+        settle();
+        QCOMPARE(heard.changes.last().value("PlaybackStatus").toString(), QString("Paused"));
+        click(form.Image20); // Stop, by the button
+        settle();
+        QCOMPARE(heard.changes.last().value("PlaybackStatus").toString(), QString("Stopped"));
+
+        // A seek over the bus: the position moves and Seeked tells where to.
+        call(Player, QStringLiteral("SetPosition"), {QVariant::fromValue(QDBusObjectPath(firstId)), 1500000LL});
+        QCOMPARE(heard.seeks.size(), 1);
+        QCOMPARE(heard.seeks.last(), 1500000LL);
+        QCOMPARE(property(Player, QStringLiteral("Position")).toLongLong(), 1500000LL);
+        call(Player, QStringLiteral("Seek"), {-500000LL});
+        QCOMPARE(heard.seeks.last(), 1000000LL);
+        // A position of another track, or beyond the end, is ignored.
+        call(Player, QStringLiteral("SetPosition"), {QVariant::fromValue(QDBusObjectPath("/other")), 0LL});
+        call(Player, QStringLiteral("SetPosition"), {QVariant::fromValue(QDBusObjectPath(firstId)), 9000000LL});
+        QCOMPARE(heard.seeks.size(), 2);
+
+        // A second entry below: Next can go there; the advance plays it.
+        driveAddBelow(form, second);
+        QCOMPARE(form.CurrentRow, 1);
+        form.StringGrid1->selectRow(0);
+        form.StringGrid1SelectCell(0);
+        form.LoadTrackFromPath(first);
+        settle();
+        QCOMPARE(property(Player, QStringLiteral("CanGoNext")).toBool(), true);
+        call(Player, QStringLiteral("Play"));
+        call(Player, QStringLiteral("Seek"), {10000000LL}); // past the end: stands at the end
+        QTRY_COMPARE_WITH_TIMEOUT(metadata().value("xesam:title").toString(), QString("втора песен"), 5000);
+        QCOMPARE(form.CurrentRow, 1);
+        QCOMPARE(status(), QString("Playing"));
+        settle();
+        QCOMPARE(heard.merged().value("Metadata").toMap().value("xesam:title").toString(), QString("втора песен"));
+        QCOMPARE(property(Player, QStringLiteral("CanGoNext")).toBool(), false);
+
+        // Next at the end of the list does nothing.
+        const QString lastId = metadata().value("mpris:trackid").value<QDBusObjectPath>().path();
+        call(Player, QStringLiteral("Next"));
+        settle();
+        QCOMPARE(metadata().value("mpris:trackid").value<QDBusObjectPath>().path(), lastId);
+        QCOMPARE(form.CurrentRow, 1);
+        QCOMPARE(form.IsPlaying, true);
+    }
+
+    // Next plays the row the advance would: the next row, or the one marked.
+    void nextPlaysTheRowTheAdvanceWould()
+    {
+        const QString a = MediaFixtures::tone("wav", 4, "next-a");
+        const QString b = MediaFixtures::tone("wav", 4, "next-b");
+        const QString c = MediaFixtures::tone("wav", 4, "next-c");
+        auto program = startProgram();
+        TForm1& form = program->Form1;
+        auto service = publish(form);
+        QVERIFY(service);
+        form.LoadTrackFromPath(a);
+        driveAddBelow(form, b);
+        driveAddBelow(form, c);
+        form.StringGrid1->selectRow(0);
+        form.StringGrid1SelectCell(0);
+        form.LoadTrackFromPath(a);
+
+        call(Player, QStringLiteral("Next"));
+        QTRY_COMPARE(form.MediaPlayer1->FileName, b);
+        QCOMPARE(form.CurrentRow, 1);
+        QCOMPARE(form.IsPlaying, true);
+        QCOMPARE(form.StringGrid1->cell(0), QString("next-a")); // its running text restored
+
+        // The user marks row 0 while b plays: Next plays the marked row.
+        form.StringGrid1->selectRow(0);
+        form.StringGrid1SelectCell(0);
+        call(Player, QStringLiteral("Next"));
+        QTRY_COMPARE(form.MediaPlayer1->FileName, a);
+        QCOMPARE(form.CurrentRow, 0);
+    }
+
+    // Garbage from a client is refused with an error; the player goes on.
+    void refusesGarbage()
+    {
+        auto program = startProgram();
+        TForm1& form = program->Form1;
+        auto service = publish(form);
+        QVERIFY(service);
+        form.LoadTrackFromPath(MediaFixtures::tone("wav", 4, "garbage"));
+
+        const QList<std::pair<QString, QVariantList>> calls = {
+            {"Seek", {QString("far")}},
+            {"Seek", {}},
+            {"SetPosition", {42, QString("/x")}},
+            {"OpenUri", {QString("http://example.com/song.mp3")}},
+            {"OpenUri", {QString("file:relative/song.mp3")}},
+            {"OpenUri", {QString("")}},
+            {"OpenUri", {12345}},
+            {"PlayPause", {QString("now")}},
+            {"NoSuchMethod", {}},
+        };
+        for (const auto& [method, arguments] : calls) {
+            const QDBusMessage reply = call(Player, method, arguments);
+            QVERIFY2(reply.type() == QDBusMessage::ErrorMessage, qPrintable(method));
+        }
+        const QDBusMessage set = call(Properties, QStringLiteral("Set"),
+                                      {Player, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant("loud"))});
+        QCOMPARE(set.type(), QDBusMessage::ErrorMessage);
+        settle();
+        QCOMPARE(form.MediaPlayer1->FileName, MediaFixtures::tone("wav", 4, "garbage"));
+        QCOMPARE(call(Player, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(form.IsPlaying, true);
+    }
+
+    // OpenUri loads into the current row as Open does; a missing file takes
+    // Open's failure path (one message box).
+    void openUriLoadsIntoTheCurrentRow()
+    {
+        const QString song = MediaFixtures::tone("mp3", 3, "open uri");
+        auto program = startProgram();
+        TForm1& form = program->Form1;
+        auto service = publish(form);
+        QVERIFY(service);
+        call(Player, QStringLiteral("OpenUri"), {QString::fromLatin1(QUrl::fromLocalFile(song).toEncoded())});
+        QTRY_COMPARE(form.MediaPlayer1->FileName, song);
+        QCOMPARE(form.StringGrid1->cell(0), QString("open uri"));
+        QCOMPARE(form.StringGrid1->rowCount(), 2);
+
+        ModalDriver driver;
+        call(Player, QStringLiteral("OpenUri"), {QString("file:///nowhere/missing.mp3")});
+        QTRY_COMPARE(driver.messageBoxTexts.size(), 1);
+        QVERIFY(form.MediaPlayer1->FileName.isEmpty());
+    }
+
+    // Raise brings a minimised main window back; Quit closes it.
+    void raiseAndQuit()
+    {
+        auto program = startProgram();
+        auto service = publish(program->Form1);
+        QVERIFY(service);
+        program->Form1.showMinimized();
+        QTRY_VERIFY(program->Form1.isMinimized());
+        call(Root, QStringLiteral("Raise"));
+        QTRY_VERIFY(!program->Form1.isMinimized());
+        QSignalSpy closed(&program->Form1, &TForm1::closed);
+        call(Root, QStringLiteral("Quit"));
+        QTRY_COMPARE(closed.size(), 1);
+    }
+
+private:
+    // "Add below" with its dialog answered, as a user does it.
+    void driveAddBelow(TForm1& form, const QString& path)
+    {
+        ModalDriver driver;
+        driver.answerFileDialog(path);
+        form.N8Click();
+        QTRY_VERIFY(driver.allAnswered());
+    }
+};
+
+QTEST_MAIN(MprisTest)
+#include "test_mpris.moc"
