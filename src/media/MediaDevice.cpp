@@ -57,9 +57,10 @@ struct MediaDevice::Engine {
     Mode mode = Mode::NotOpen;
     // The target of the last seek, reported until the engine says the seek is done.
     std::optional<int> pendingSeekMs;
-    // Where a stopped file stands (0 after Open, the target after a seek, the
-    // length once it has played to its end). A stopped file's position is the
-    // device's own: the engine's end-of-file flag says nothing about it.
+    // Where a stopped or paused file stands (0 after Open, the target after a
+    // seek, the length once it has played to its end, the position it had
+    // when paused). That position is the device's own: the engine's
+    // end-of-file flag says nothing about it.
     std::optional<int> standingMs;
     // The file stands at its end (played to it, or sought to its length) even
     // when the engine revises an estimated length (mp3) on getting there.
@@ -244,10 +245,14 @@ void MediaDevice::Play()
 void MediaDevice::Pause()
 {
     requireOpen();
-    settleMode();
+    // The paused file holds the position it had: the engine's own may still
+    // move a little while its sound output comes to a stop. (Reading it
+    // settles the mode too: the playback may just have ended.)
+    const int position = CurrentPosition();
     if (engine->mode != Mode::Playing)
         return;
     mpv_set_property_string(engine->mpv->handle(), "pause", "yes");
+    engine->standingMs = position;
     engine->mode = Mode::Paused;
 }
 
@@ -294,7 +299,7 @@ int MediaDevice::CurrentPosition()
     int position = 0;
     if (engine->pendingSeekMs)
         position = *engine->pendingSeekMs;
-    else if (engine->mode == Mode::Stopped && engine->standingMs)
+    else if (engine->mode != Mode::Playing && engine->standingMs)
         position = *engine->standingMs;
     else
         position = length > 0 ? std::min(timePosMs(), length - 1) : timePosMs();
