@@ -5,6 +5,7 @@
 #include "forms/SkinPictures.h"
 #include "forms/VideoWindowMplayer.h"
 #include "toolkit/HandlerInvocation.h"
+#include "toolkit/KeptDialogCompletion.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -180,6 +181,9 @@ void TForm1::createControls(const SkinPictures& skin)
             nameFilters << qtNameFilter(entry);
         dialog->setNameFilters(nameFilters);
         dialog->selectNameFilter(nameFilters.value(0));
+        // The dialog is kept for the next open: its list of typed-name
+        // completions must not stay behind on the main window.
+        letCompletionsCloseWithDialog(dialog);
         return dialog;
     });
 

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -30,11 +32,23 @@ QByteArray option(const char* name, const QByteArray& value)
     return QByteArray(name) + "=%" + QByteArray::number(value.size()) + '%' + value;
 }
 
+int sectorsToMs(qint64 sectors)
+{
+    return static_cast<int>(sectors * 1000 / sectorsPerSecond);
+}
+
 } // namespace
 
 int CdaTrack::lengthMs() const
 {
-    return static_cast<int>(qint64(lengthSectors) * 1000 / sectorsPerSecond);
+    return sectorsToMs(lengthSectors);
+}
+
+int cdLengthMs(double seconds)
+{
+    // Far beyond any disc; keeps the product in range.
+    constexpr double maxSeconds = 24 * 60 * 60;
+    return sectorsToMs(std::llround(std::clamp(seconds, 0.0, maxSeconds) * sectorsPerSecond));
 }
 
 bool CdaTrack::matchesLength(int reportedMs) const

@@ -18,6 +18,11 @@ struct CdaTrack {
     bool matchesLength(int reportedMs) const;
 };
 
+// A track length the drive reports in seconds, in whole milliseconds of the
+// whole number of sectors nearest to it: a disc's tracks are whole sectors,
+// and the reported seconds may miss one by a rounding error.
+int cdLengthMs(double seconds);
+
 // Whether fileName names a CD-track descriptor (extension ".cda", any case).
 bool isCdaFileName(const QString& fileName);
 

@@ -56,13 +56,17 @@ struct MediaDevice::Engine {
     bool renewSoundStream = false;
     bool open = false;
     bool hasVideo = false;
+    bool cdTrack = false;
     Mode mode = Mode::NotOpen;
     // The target of the last seek, reported until the engine says the seek is done.
     std::optional<int> pendingSeekMs;
-    // Where a stopped file stands (0 after Open, the target after a seek).
+    // Where a stopped or paused file stands (0 after Open, the target after a
+    // seek, the length once it has played to its end, the position it had
+    // when paused). That position is the device's own: the engine's
+    // end-of-file flag says nothing about it.
     std::optional<int> standingMs;
-    // The last seek went to the end: the file stands at its end even when the
-    // engine revises an estimated length (mp3) on getting there.
+    // The file stands at its end (played to it, or sought to its length) even
+    // when the engine revises an estimated length (mp3) on getting there.
     bool standingAtEnd = false;
     // The frame on the display and the one before it, whose buffer the
     // next frame is drawn into once the display has let it go.
@@ -127,6 +131,7 @@ void MediaDevice::openCdTrack()
         throw EMCIDeviceError(engineErrorText(MPV_ERROR_LOADING_FAILED));
     const CdTrackLoad load = cdTrackLoad(*track, CdDrive);
     openPath(load.url, load.options);
+    engine->cdTrack = true;
     if (!track->matchesLength(lengthMs())) {
         close();
         throw EMCIDeviceError(engineErrorText(MPV_ERROR_LOADING_FAILED));
@@ -238,6 +243,7 @@ void MediaDevice::close()
     }
     engine->open = false;
     engine->hasVideo = false;
+    engine->cdTrack = false;
     engine->mode = Mode::NotOpen;
     engine->pendingSeekMs.reset();
     engine->standingMs.reset();
@@ -255,7 +261,9 @@ void MediaDevice::Play()
     requireOpen();
     settleMode();
     // Play at the end does not rewind: the file stays stopped at its end.
-    if (atEnd())
+    // A file sought to just before its end plays the rest, whatever the
+    // engine's end-of-file flag says.
+    if (engine->mode == Mode::Stopped && engine->standingAtEnd)
         return;
     mpv_set_property_string(engine->mpv->handle(), "pause", "no");
     engine->mode = Mode::Playing;
@@ -266,10 +274,14 @@ void MediaDevice::Play()
 void MediaDevice::Pause()
 {
     requireOpen();
-    settleMode();
+    // The paused file holds the position it had: the engine's own may still
+    // move a little while its sound output comes to a stop. (Reading it
+    // settles the mode too: the playback may just have ended.)
+    const int position = CurrentPosition();
     if (engine->mode != Mode::Playing)
         return;
     mpv_set_property_string(engine->mpv->handle(), "pause", "yes");
+    engine->standingMs = position;
     engine->mode = Mode::Paused;
 }
 
@@ -311,13 +323,13 @@ int MediaDevice::CurrentPosition()
         return 0;
     settleMode();
     const int length = lengthMs();
+    if (engine->mode == Mode::Stopped && engine->standingAtEnd)
+        return length;
     int position = 0;
     if (engine->pendingSeekMs)
-        position = engine->standingAtEnd ? length : *engine->pendingSeekMs;
-    else if (atEnd())
-        return length;
-    else if (engine->mode == Mode::Stopped && engine->standingMs)
-        position = engine->standingAtEnd ? length : *engine->standingMs;
+        position = *engine->pendingSeekMs;
+    else if (engine->mode != Mode::Playing && engine->standingMs)
+        position = *engine->standingMs;
     else
         position = length > 0 ? std::min(timePosMs(), length - 1) : timePosMs();
     // Media of unknown length (0) must not look finished before the end.
@@ -368,16 +380,27 @@ void MediaDevice::settleMode()
 {
     drainEvents();
     // Playback that ran to the end has stopped there.
-    if (engine->mode == Mode::Playing && !engine->pendingSeekMs && atEnd())
+    if (engine->mode == Mode::Playing && !engine->pendingSeekMs && playedToEnd()) {
         engine->mode = Mode::Stopped;
+        engine->standingMs = lengthMs();
+        engine->standingAtEnd = true;
+    }
 }
 
-bool MediaDevice::atEnd()
+// Asked only while the device plays. The engine raises its end-of-file flag
+// as soon as it has decoded the last of the file, up to a few hundred ms
+// before that is heard (and at once after a paused seek that lands that
+// close to the end); it pauses itself (keep-open) only when the last of it
+// has been played.
+bool MediaDevice::playedToEnd()
 {
-    int flag = 0;
-    if (mpv_get_property(engine->mpv->handle(), "eof-reached", MPV_FORMAT_FLAG, &flag) < 0)
+    mpv_handle* mpv = engine->mpv->handle();
+    int endOfFile = 0;
+    int paused = 0;
+    if (mpv_get_property(mpv, "eof-reached", MPV_FORMAT_FLAG, &endOfFile) < 0
+        || mpv_get_property(mpv, "pause", MPV_FORMAT_FLAG, &paused) < 0)
         return false;
-    return flag != 0;
+    return endOfFile != 0 && paused != 0;
 }
 
 int MediaDevice::lengthMs()
@@ -385,7 +408,7 @@ int MediaDevice::lengthMs()
     double seconds = 0;
     if (mpv_get_property(engine->mpv->handle(), "duration", MPV_FORMAT_DOUBLE, &seconds) < 0)
         return 0;
-    return secondsToMs(seconds);
+    return engine->cdTrack ? cdLengthMs(seconds) : secondsToMs(seconds);
 }
 
 int MediaDevice::timePosMs()

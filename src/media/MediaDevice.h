@@ -88,7 +88,7 @@ private:
     void showNewFrame();
     void showCurrentFrame();
     void clearDisplay();
-    bool atEnd();
+    bool playedToEnd();
     void settleMode();
     int lengthMs();
     int timePosMs();

@@ -225,10 +225,12 @@ void StringGrid::mouseMoveEvent(QMouseEvent* event)
 }
 
 // While the left button is held: on a row the selection follows the pointer;
-// above or below the rows the timer moves it one row at a time.
+// above or below the rows the timer moves it one row at a time. Below the
+// rows is also the empty part of a list shorter than its visible area.
 void StringGrid::followPointer(int y)
 {
-    if (y < 0 || y >= viewport()->height()) {
+    const bool belowLastRow = topRow() + y / rowHeight >= cells.rowCount();
+    if (y < 0 || y >= viewport()->height() || belowLastRow) {
         dragScrollDirection = y < 0 ? -1 : 1;
         if (!dragScrollTimer.isActive())
             dragScrollTimer.start();
@@ -237,7 +239,7 @@ void StringGrid::followPointer(int y)
     dragScrollTimer.stop();
     dragScrollDirection = 0;
     const int row = topRow() + y / rowHeight;
-    if (row < cells.rowCount() && row != selected)
+    if (row != selected)
         userSelect(row);
 }
 

@@ -331,6 +331,64 @@ private slots:
         QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Playing);
     }
 
+    // Paused, or stopped, and then sought to just before the end (as a seek
+    // or a held wind can land): the ticks show the target and do not take it
+    // for the end; Play plays the rest, and at the real end the next row plays.
+    void seekJustBeforeTheEndIsNotTheEnd_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("beforeEnd");
+        QTest::addColumn<bool>("stopFirst");
+        // The device's own test goes through every distance; here the
+        // nearest, the one most often hit and the farthest.
+        for (const char* format : {"wav", "mp3", "ogg", "avi"})
+            for (int beforeEnd : {1, 100, 300})
+                for (bool stopFirst : {false, true})
+                    QTest::addRow("%s, %d ms before the end, %s", format, beforeEnd, stopFirst ? "stopped" : "paused")
+                        << QString::fromLatin1(format) << beforeEnd << stopFirst;
+    }
+    void seekJustBeforeTheEndIsNotTheEnd()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, beforeEnd);
+        QFETCH(bool, stopFirst);
+        const QString a = MediaFixtures::tone(format, 2);
+        const QString b = MediaFixtures::tone("wav", 2, "B");
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        tickByHand({f.Timer1, f.Timer3, f.Timer4});
+        ModalDriver driver;
+        loadInto(f, driver, 0, a);
+        loadInto(f, driver, 1, b);
+        clickRow(f, 0);
+        doubleClick(f.StringGrid1->viewport(), QPoint(20, 5));
+        QCOMPARE(f.MediaPlayer1->FileName, a);
+        click(f.Image2); // pause
+        if (stopFirst)
+            click(f.Image20);
+        QVERIFY(!f.IsPlaying);
+
+        const int length = f.MediaPlayer1->TrackLength();
+        const int target = length - beforeEnd;
+        f.MediaPlayer1->SeekTo(target);
+        for (int tick = 0; tick < 2; ++tick) {
+            QTest::qWait(150); // the engine finishes the seek meanwhile
+            f.Timer1Timer();
+            QCOMPARE(f.Label2->caption(), QString::number(qint64(target) * 100 / length) + '%');
+            QCOMPARE(f.Image10->x(), int(qint64(target) * 400 / length) + 124);
+            QCOMPARE(f.Label8->caption(), FormatClock(target));
+            QCOMPARE(f.MediaPlayer1->FileName, a);
+            QCOMPARE(f.CurrentRow, 0);
+            QVERIFY(!f.IsPlaying);
+        }
+
+        f.MediaPlayer1->Play();
+        QTRY_VERIFY_WITH_TIMEOUT((f.Timer1Timer(), f.MediaPlayer1->FileName == b), 5000);
+        QCOMPARE(f.CurrentRow, 1);
+        QVERIFY(f.IsPlaying);
+        QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Playing);
+    }
+
     void nextFileMissingReportsOnce()
     {
         const QString a = MediaFixtures::tone("wav", 2, "A");

@@ -93,8 +93,8 @@ private slots:
     void leftPress();
     void rightPressTakesFocusOnly();
     void dragFollowsThePointer();
-    void dragOutsideAutoScrolls_data();
-    void dragOutsideAutoScrolls();
+    void dragAboveOrBelowTheRowsWalks_data();
+    void dragAboveOrBelowTheRowsWalks();
     void keys_data();
     void keys();
     void wheel_data();
@@ -178,27 +178,34 @@ void StringGridTest::dragFollowsThePointer()
     QCOMPARE(f->grid->row(), 2);
 }
 
-void StringGridTest::dragOutsideAutoScrolls_data()
+void StringGridTest::dragAboveOrBelowTheRowsWalks_data()
 {
+    QTest::addColumn<int>("rows");
     QTest::addColumn<int>("pressSlot");
     QTest::addColumn<int>("startTop");
     QTest::addColumn<int>("pointerY");
     QTest::addColumn<int>("endRow");
     QTest::addColumn<int>("endTop");
 
-    QTest::newRow("below the rows") << 2 << 0 << 120 << 9 << 6;
-    QTest::newRow("above the rows") << 1 << 6 << -15 << 0 << 0;
+    // The grid's visible area is 89 px: four whole rows and part of a fifth.
+    QTest::newRow("below the list") << 10 << 2 << 0 << 120 << 9 << 6;
+    QTest::newRow("above the list") << 10 << 1 << 6 << -15 << 0 << 0;
+    QTest::newRow("short list, below its last row inside the list") << 4 << 0 << 0 << 85 << 3 << 0;
+    QTest::newRow("short list, well below its last row") << 3 << 0 << 0 << 70 << 2 << 0;
+    QTest::newRow("short list, below the list") << 3 << 0 << 0 << 120 << 2 << 0;
+    QTest::newRow("one-row list, below its row") << 1 << 0 << 0 << 30 << 0 << 0;
 }
 
-void StringGridTest::dragOutsideAutoScrolls()
+void StringGridTest::dragAboveOrBelowTheRowsWalks()
 {
+    QFETCH(int, rows);
     QFETCH(int, pressSlot);
     QFETCH(int, startTop);
     QFETCH(int, pointerY);
     QFETCH(int, endRow);
     QFETCH(int, endTop);
 
-    auto f = shownGrid(10, 0, startTop);
+    auto f = shownGrid(rows, 0, startTop);
     const int pressedRow = startTop + pressSlot;
     QTest::mousePress(f->viewport(), Qt::LeftButton, {}, f->slotPoint(pressSlot));
     QTest::mouseMove(f->viewport(), QPoint(40, pointerY));

@@ -53,7 +53,7 @@ class CdTrackTest : public QObject {
     Q_OBJECT
 
     static constexpr int firstSeconds = 2;
-    static constexpr int secondSeconds = 3;
+    static constexpr int secondSeconds = 4; // exactly 300 sectors
 
     QTemporaryDir dir;
     QString cueSheet;
@@ -104,6 +104,13 @@ private slots:
         QCOMPARE(track->startSector, quint32(firstSeconds * sectorsPerSecond));
         QCOMPARE(track->lengthMs(), secondSeconds * 1000);
         QVERIFY(isCdaFileName("/media/Track02.CDA"));
+
+        // Reported lengths come out in whole sectors, whatever their rounding.
+        QCOMPARE(cdLengthMs(4.0), 4000);
+        QCOMPARE(cdLengthMs(3.9999999), 4000);
+        QCOMPARE(cdLengthMs(4.0000001), 4000);
+        QCOMPARE(cdLengthMs(301.0 / sectorsPerSecond), 4013);
+        QCOMPARE(cdLengthMs(0), 0);
         QVERIFY(!isCdaFileName("/media/track.cdaa"));
     }
 
@@ -113,7 +120,7 @@ private slots:
         QTest::addColumn<int>("track");
         QTest::addColumn<int>("seconds");
         QTest::newRow("track 1") << "Track01.cda" << 1 << int(firstSeconds);
-        QTest::newRow("track 2, upper-case extension") << "Track02.CDA" << 2 << int(secondSeconds);
+        QTest::newRow("track 2 of exactly 4 s, upper-case extension") << "Track02.CDA" << 2 << int(secondSeconds);
     }
     void opensTrackWithItsLengthAndPlaysIt()
     {
@@ -127,8 +134,8 @@ private slots:
         device.UseMilliseconds();
         QCOMPARE(device.mode(), MediaDevice::Mode::Stopped);
         QCOMPARE(device.CurrentPosition(), 0);
-        QVERIFY2(qAbs(device.TrackLength() - seconds * 1000) <= 14,
-                 qPrintable(QString::number(device.TrackLength())));
+        // Whole sectors come out exact: 300 sectors are 4000 ms, not 3999.
+        QCOMPARE(device.TrackLength(), seconds * 1000);
 
         // Played from near its end, the track runs to its own end, not into the next.
         device.SeekTo(device.TrackLength() - 500);

@@ -31,6 +31,17 @@ class MediaDeviceContractTest : public QObject {
             QTest::newRow(format) << QString::fromLatin1(format);
     }
 
+    // The formats whose engine end-of-file flag comes early: audio of each
+    // kind and a video.
+    static constexpr const char* nearTheEndFormats[] = {"wav", "mp3", "ogg", "avi"};
+
+    static void nearTheEndTable()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char* format : nearTheEndFormats)
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+
 private slots:
     void opensStoppedAtStartWithItsLength_data() { formatTable(); }
     void opensStoppedAtStartWithItsLength()
@@ -99,10 +110,60 @@ private slots:
         QCOMPARE(device.mode(), Mode::Stopped);
     }
 
+    // A seek that lands just before the end, on a paused file or on one that
+    // was stopped (sought to 0) first: the file stands at the target, though
+    // the engine takes such a seek for its end of file, and Play plays the
+    // rest to the real end.
+    void seekJustBeforeTheEndStandsThere_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("beforeEnd");
+        QTest::addColumn<bool>("paused");
+        for (const char* format : nearTheEndFormats)
+            for (int beforeEnd : {1, 50, 100, 200, 300})
+                for (bool paused : {true, false})
+                    QTest::addRow("%s, %d ms before the end, %s", format, beforeEnd, paused ? "paused" : "stopped")
+                        << QString::fromLatin1(format) << beforeEnd << paused;
+    }
+    void seekJustBeforeTheEndStandsThere()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, beforeEnd);
+        QFETCH(bool, paused);
+        MediaDevice device;
+        open(device, MediaFixtures::tone(format, 2));
+        const int length = device.TrackLength();
+        device.Play();
+        if (paused) {
+            device.Pause();
+            QCOMPARE(device.mode(), Mode::Paused);
+        } else {
+            device.SeekTo(0);
+        }
+
+        const int target = length - beforeEnd;
+        device.SeekTo(target);
+        QTest::qWait(200); // the engine finishes the seek meanwhile
+        QCOMPARE(device.CurrentPosition(), target);
+        QCOMPARE(device.mode(), Mode::Stopped);
+
+        device.Play();
+        if (beforeEnd >= 100) { // a shorter rest (less than an mp3 frame) may be over at once
+            QCOMPARE(device.mode(), Mode::Playing);
+            QVERIFY(device.CurrentPosition() < length);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(device.CurrentPosition(), device.TrackLength(), 5000);
+        QCOMPARE(device.mode(), Mode::Stopped);
+    }
+
+    void seekToTheLengthIsTheEnd_data() { nearTheEndTable(); }
     void seekToTheLengthIsTheEnd()
     {
+        QFETCH(QString, format);
         MediaDevice device;
-        open(device, MediaFixtures::tone("mp3", toneSeconds));
+        open(device, MediaFixtures::tone(format, 2));
+        device.Play();
+        device.Pause();
         const int length = device.TrackLength();
         device.SeekTo(length);
         QTest::qWait(300);
