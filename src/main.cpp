@@ -17,11 +17,15 @@ int main(int argc, char** argv)
     prepareApplication();
     OrvinProgram program(warmUp.takeSkinPictures());
     QObject::connect(&program.Form1, &TForm1::closed, &application, &QApplication::quit, Qt::QueuedConnection);
-    program.Form1.show();
     // A file handed over by a file manager ("Open with") is loaded into the
-    // first row as if it had been chosen in the Open dialog.
+    // first row as if it had been chosen in the Open dialog; the engine
+    // starts while the window shows.
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1 && QFileInfo(arguments.at(1)).isFile())
+    const bool fileHandedOver = arguments.size() > 1 && QFileInfo(arguments.at(1)).isFile();
+    if (fileHandedOver)
+        program.Form1.MediaPlayer1->prepareEngine();
+    program.Form1.show();
+    if (fileHandedOver)
         program.Form1.LoadTrackFromPath(QFileInfo(arguments.at(1)).absoluteFilePath());
     return application.exec();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class MpvEngine;
 class VideoSurface;
 
 // The main window's invisible media player: one file open at most, driven
@@ -43,6 +44,12 @@ public:
     // The surface that receives the picture of video files (may be null; not owned).
     void setDisplay(VideoSurface* surface);
 
+    // Starts the engine (loading its library, a few hundred milliseconds) on
+    // a thread of its own, so that the next Open need not wait for it. Call it
+    // once the user starts choosing a file: the Open dialog shows, a file is
+    // dropped or handed over at start. Does nothing once the engine runs.
+    void prepareEngine();
+
     void Open();
     void UseMilliseconds();
     void Play();
@@ -65,11 +72,15 @@ private:
     std::unique_ptr<Engine> engine;
 
     void openPath(const QByteArray& path, const QByteArray& fileOptions = {});
+    void takeEngine();
+    std::unique_ptr<MpvEngine> startEngine();
     void openCdTrack();
     void close();
+    void forgetOpenFile();
+    void stopEngine();
     void requireOpen() const;
     void drainEvents();
-    void showNewFrame();
+    bool showNewFrame(); // true when a frame was drawn
     void showCurrentFrame();
     void clearDisplay();
     bool atEnd();
