@@ -12,9 +12,11 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
+#include <malloc.h>
 #include <cmath>
 #include <cstring>
 #include <future>
@@ -25,6 +27,10 @@ namespace {
 
 // How long Open waits for the engine to load a file before giving up on it.
 constexpr int openTimeoutMs = 5000;
+
+// How long after a video is replaced by a file without one the freed memory
+// is handed back: the engine lets go of the video's buffers meanwhile.
+constexpr int videoReleaseDelayMs = 1000;
 
 // Mark the engine's answers to Open's requests.
 constexpr uint64_t loadCommandReply = 1;
@@ -279,9 +285,14 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
         showCurrentFrame();
     } else if (!engine->hasVideo) {
         clearDisplay();
-        // The frame buffers of a video before are not needed any more.
-        engine->shownFrame = QImage();
-        engine->spareFrame = QImage();
+        if (!engine->shownFrame.isNull()) {
+            // A video before this file: its frame buffers go, and once the
+            // engine has let go of its decoder and picture (it does so while
+            // the new file starts), the heap gives that memory back.
+            engine->shownFrame = QImage();
+            engine->spareFrame = QImage();
+            QTimer::singleShot(videoReleaseDelayMs, this, [] { malloc_trim(0); });
+        }
     }
 }
 
