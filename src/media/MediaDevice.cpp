@@ -499,7 +499,7 @@ void MediaDevice::showCurrentFrame()
 {
     if (!engine->mpv)
         return;
-    // (hasVideo is set from the moment a video file is loaded, before Open returns.)
+    // (While Open waits, hasVideo is set once the new file's picture is set up.)
     // Frames nobody sees are drawn at the display's size all the same: the
     // engine's scaler is then set up once, not again for every switch.
     VideoSurface* display = engine->hasVideo ? engine->display : nullptr;

@@ -13,8 +13,9 @@ class VideoSurface;
 // through a handful of blocking-style operations on top of libmpv.
 //
 // Contract (what the forms rely on):
-//  - Open closes the open file, opens FileName and waits until it is loaded;
-//    the new file stands stopped at position 0. Failure raises EMCIDeviceError
+//  - Open closes the open file, opens FileName and waits until it is loaded
+//    and its length known; the new file stands stopped at position 0, and a
+//    video's first picture is on the display when Open returns. Failure raises EMCIDeviceError
 //    (engine text or "Unknown error code") and leaves nothing open. Open never
 //    blocks for more than a few seconds.
 //  - SeekTo(ms) leaves the file stopped at ms; CurrentPosition() right after
