@@ -1,7 +1,13 @@
-// Open latency per format: the media device's Open (the load step of the
+// Open latency: the media device's Open per format (the load step of the
 // program's track loading, with the video window's panel as its display)
-// against a bare libmpv handle loading the same file (null outputs, paused).
-// Prints one line per file: name, device median/min/max, bare median/min/max.
+// against a bare libmpv handle loading the same file (null outputs, paused),
+// in turns. Both are timed until the file's length is known.
+// Before that, the first Open of the run, as a user makes it: the Open
+// button's dialog held open for a second, then a file chosen; timed from the
+// choice to the end of the loading, against a later load of the same file
+// through the dialog.
+// Prints "first-open FIRST LATER-MEDIAN LATER-MIN LATER-MAX", then one line
+// per file: suffix, device median/min/max, bare median/min/max.
 //
 // Usage: orvin-bench-open RUNS FILE...
 
@@ -10,8 +16,13 @@
 
 #include "BenchClock.h"
 
+#include <QEventLoop>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mpv/client.h>
 
@@ -33,8 +44,9 @@ Handle bareEngine()
     return h;
 }
 
-// Loads path and waits for the engine to report it loaded (or failed). The
-// events before this load's start belong to the previous file.
+// Loads path and waits for the engine to report it loaded (or failed), then
+// reads its length. The events before this load's start belong to the
+// previous file.
 bool bareLoad(mpv_handle* h, const QByteArray& path)
 {
     const char* command[] = {"loadfile", path.constData(), nullptr};
@@ -46,11 +58,40 @@ bool bareLoad(mpv_handle* h, const QByteArray& path)
             return false;
         if (event->event_id == MPV_EVENT_START_FILE)
             started = true;
-        else if (started && event->event_id == MPV_EVENT_FILE_LOADED)
-            return true;
+        else if (started && event->event_id == MPV_EVENT_FILE_LOADED) {
+            double seconds = 0;
+            return mpv_get_property(h, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0;
+        }
         else if (started && event->event_id == MPV_EVENT_END_FILE)
             return false;
     }
+}
+
+void runEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The Open button's whole loading, the dialog held open for holdMs before
+// file is chosen in it; the milliseconds from the choice to the end.
+double loadThroughDialog(TForm1& form, const QString& file, int holdMs)
+{
+    double chosen = 0;
+    QTimer::singleShot(holdMs, &form, [&] {
+        QFileDialog* dialog = form.OpenDialog1;
+        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nameEdit || !dialog->isVisible()) {
+            std::fprintf(stderr, "the Open dialog is not there\n");
+            std::exit(1);
+        }
+        nameEdit->setText(file);
+        chosen = BenchClock::wallMs();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    form.LoadTrack();
+    return BenchClock::wallMs() - chosen;
 }
 
 } // namespace
@@ -67,24 +108,27 @@ int main(int argc, char** argv)
     const int runs = args[1].toInt();
     OrvinProgram program;
     program.Form1.show();
-    // The first Open also loads the engine's library and starts the engine:
-    // reported apart, then every format is timed with the engine running.
-    program.Form1.MediaPlayer1->FileName = args[2];
-    double start = BenchClock::wallMs();
-    program.Form1.MediaPlayer1->Open();
-    const double firstOpen = BenchClock::wallMs() - start;
-    start = BenchClock::wallMs();
-    Handle bare = bareEngine();
-    const double bareStart = BenchClock::wallMs() - start;
-    std::printf("first-open %.2f %.2f %.2f %.2f %.2f %.2f\n", firstOpen, firstOpen, firstOpen, bareStart, bareStart,
-                bareStart);
+    runEventsFor(300);
 
+    // The first load of the run starts the engine while the dialog shows.
+    const QString firstFile = QFileInfo(args[2]).absoluteFilePath();
+    const double firstOpen = loadThroughDialog(program.Form1, firstFile, 1000);
+    std::vector<double> later;
+    for (int run = 0; run < runs; ++run) {
+        runEventsFor(50);
+        later.push_back(loadThroughDialog(program.Form1, firstFile, 200));
+    }
+    const auto l = BenchClock::summarise(later);
+    std::printf("first-open %.2f %.2f %.2f %.2f\n", firstOpen, l.median, l.min, l.max);
+
+    Handle bare = bareEngine();
     for (const QString& file : args.mid(2)) {
         std::vector<double> device, reference;
         for (int run = 0; run < runs; ++run) {
             program.Form1.MediaPlayer1->FileName = file;
-            start = BenchClock::wallMs();
+            double start = BenchClock::wallMs();
             program.Form1.MediaPlayer1->Open();
+            program.Form1.MediaPlayer1->TrackLength();
             device.push_back(BenchClock::wallMs() - start);
 
             start = BenchClock::wallMs();

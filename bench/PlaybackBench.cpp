@@ -3,7 +3,10 @@
 // with the fast-forward button held. Prints the process's CPU use over the
 // measured span (every thread, the engine's included) and its memory.
 //
-// Usage: orvin-bench-playback play|wind FILE SECONDS
+// With BEFORE, that file (a video) plays for 3 s first, as the entry above
+// FILE: its memory must be given back once FILE replaces it.
+//
+// Usage: orvin-bench-playback play|wind FILE SECONDS [BEFORE]
 
 #include "forms/OrvinProgram.h"
 #include "toolkit/GuardedApplication.h"
@@ -39,8 +42,8 @@ int main(int argc, char** argv)
     GuardedApplication application(argc, argv);
     prepareApplication();
     const QStringList args = application.arguments();
-    if (args.size() != 4 || (args[1] != "play" && args[1] != "wind")) {
-        std::fprintf(stderr, "usage: orvin-bench-playback play|wind FILE SECONDS\n");
+    if (args.size() < 4 || args.size() > 5 || (args[1] != "play" && args[1] != "wind")) {
+        std::fprintf(stderr, "usage: orvin-bench-playback play|wind FILE SECONDS [BEFORE]\n");
         return 2;
     }
     const bool wind = args[1] == "wind";
@@ -52,13 +55,23 @@ int main(int argc, char** argv)
     form.show();
     runEventsFor(300);
 
-    // The file as the list's first entry, played by double-click.
-    form.StringGrid1->setRowCount(2);
-    form.StringGrid2->setRowCount(1);
-    form.StringGrid2->setCell(0, file);
-    form.StringGrid1->setCell(0, QStringLiteral("bench"));
-    form.StringGrid1->setCell(1, TForm1::PlaceholderText);
-    form.CurrentRow = 0;
+    // The file as the list's last entry, played by double-click; the file
+    // before it, if any, played first the same way.
+    const QString before = args.value(4);
+    const QStringList entries = before.isEmpty() ? QStringList{file} : QStringList{before, file};
+    form.StringGrid1->setRowCount(entries.size() + 1);
+    form.StringGrid2->setRowCount(entries.size());
+    for (int row = 0; row < entries.size(); ++row) {
+        form.StringGrid2->setCell(row, entries[row]);
+        form.StringGrid1->setCell(row, QStringLiteral("bench"));
+    }
+    form.StringGrid1->setCell(entries.size(), TForm1::PlaceholderText);
+    if (!before.isEmpty()) {
+        form.CurrentRow = 0;
+        form.StringGrid1DblClick();
+        runEventsFor(3000);
+    }
+    form.CurrentRow = entries.size() - 1;
     form.StringGrid1DblClick();
     if (!form.IsPlaying) {
         std::fprintf(stderr, "the file did not start playing\n");

@@ -20,8 +20,13 @@ int main(int argc, char** argv)
     prepareApplication();
     OrvinProgram program(warmUp.takeSkinPictures());
     QObject::connect(&program.Form1, &TForm1::closed, &application, &QApplication::quit, Qt::QueuedConnection);
+    // A file handed over by a file manager ("Open with"): the engine starts
+    // while the window shows, and the file is loaded once it is shown.
+    const QStringList arguments = QApplication::arguments();
+    if (namesHandedOverFile(arguments))
+        program.Form1.MediaPlayer1->prepareEngine();
     program.Form1.show();
     DesktopIntegration desktop(program);
-    loadHandedOverFile(program.Form1, QApplication::arguments());
+    loadHandedOverFile(program.Form1, arguments);
     return application.exec();
 }

@@ -1,6 +1,7 @@
 #include "desktop/WindowFileDrops.h"
 
 #include "forms/OrvinPlayer.h"
+#include "media/MediaDevice.h"
 #include "toolkit/HandlerInvocation.h"
 
 #include <QDragEnterEvent>
@@ -32,10 +33,14 @@ bool WindowFileDrops::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (drag->mimeData()->hasUrls())
+        if (drag->mimeData()->hasUrls()) {
             drag->acceptProposedAction();
-        else
+            // Files are on their way: the engine starts while the user aims.
+            if (event->type() == QEvent::DragEnter)
+                form.MediaPlayer1->prepareEngine();
+        } else {
             drag->ignore();
+        }
         return true;
     }
     case QEvent::Drop: {

@@ -4,8 +4,13 @@
 
 #include <QFileInfo>
 
+bool namesHandedOverFile(const QStringList& arguments)
+{
+    return arguments.size() > 1 && QFileInfo(arguments.at(1)).isFile();
+}
+
 void loadHandedOverFile(TForm1& form, const QStringList& arguments)
 {
-    if (arguments.size() > 1 && QFileInfo(arguments.at(1)).isFile())
+    if (namesHandedOverFile(arguments))
         form.LoadTrackFromPath(QFileInfo(arguments.at(1)).absoluteFilePath());
 }

@@ -45,6 +45,8 @@ void TForm1::LoadTrack(PlaceholderStep placeholderStep)
     SetStatus(QStringLiteral("Отваряне"));
     RepaintNow();
 
+    // The engine starts while the user chooses a file.
+    MediaPlayer1->prepareEngine();
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
     LoadTrackFromPath(OpenDialog1->selectedFiles().constFirst(), placeholderStep);

@@ -12,11 +12,14 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
+#include <malloc.h>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <utility>
 
@@ -25,8 +28,14 @@ namespace {
 // How long Open waits for the engine to load a file before giving up on it.
 constexpr int openTimeoutMs = 5000;
 
-// How often Open draws waiting frames while it waits for the engine.
-constexpr qint64 frameDrawIntervalMs = 10;
+// How long after a video is replaced by a file without one the freed memory
+// is handed back: the engine lets go of the video's buffers meanwhile.
+constexpr int videoReleaseDelayMs = 1000;
+
+// Mark the engine's answers to Open's requests.
+constexpr uint64_t loadCommandReply = 1;
+constexpr uint64_t videoTrackReply = 2;
+constexpr uint64_t soundReloadReply = 3;
 
 // Where the frames of a video go while no surface is set: the engine waits
 // for each frame to be drawn, so they are drawn somewhere small.
@@ -50,6 +59,8 @@ QString engineErrorText(int error)
 
 struct MediaDevice::Engine {
     std::unique_ptr<MpvEngine> mpv;
+    // The engine being started by prepareEngine, until Open takes it.
+    std::future<std::unique_ptr<MpvEngine>> starting;
     VideoSurface* display = nullptr;
     QByteArray soundClientName;
     QByteArray soundMediaName;
@@ -60,6 +71,9 @@ struct MediaDevice::Engine {
     Mode mode = Mode::NotOpen;
     // The target of the last seek, reported until the engine says the seek is done.
     std::optional<int> pendingSeekMs;
+    // Open returned before the engine announced the loaded file ready: that
+    // announcement is not the end of a seek.
+    bool awaitingLoadRestart = false;
     // Where a stopped or paused file stands (0 after Open, the target after a
     // seek, the length once it has played to its end, the position it had
     // when paused). That position is the device's own: the engine's
@@ -77,8 +91,35 @@ struct MediaDevice::Engine {
 MediaDevice::MediaDevice(QObject* parent) : QObject(parent), engine(std::make_unique<Engine>()) {}
 
 // The engine's destructor frees the render context, then terminates the core,
-// which closes the open file.
+// which closes the open file. (An engine still starting is waited for.)
 MediaDevice::~MediaDevice() = default;
+
+void MediaDevice::prepareEngine()
+{
+    if (engine->mpv || engine->starting.valid())
+        return;
+    engine->starting = std::async(std::launch::async, [this] { return startEngine(); });
+}
+
+std::unique_ptr<MpvEngine> MediaDevice::startEngine()
+{
+    return std::make_unique<MpvEngine>(
+        this, [this] { drainEvents(); }, [this] { showNewFrame(); });
+}
+
+// The engine that prepareEngine started, or a new one: started here and now
+// (it throws where the engine cannot start).
+void MediaDevice::takeEngine()
+{
+    if (engine->mpv)
+        return;
+    if (engine->starting.valid()) {
+        auto starting = std::move(engine->starting);
+        engine->mpv = starting.get();
+    } else {
+        engine->mpv = startEngine();
+    }
+}
 
 void MediaDevice::setDisplay(VideoSurface* surface)
 {
@@ -107,17 +148,20 @@ void MediaDevice::renewSoundStream()
     engine->renewSoundStream = true;
 }
 
+// The open file is closed first: by the engine's load, which replaces it,
+// or here when there is nothing to load.
 void MediaDevice::Open()
 {
     emit opening(FileName);
-    close();
     if (isCdaFileName(FileName)) {
         openCdTrack();
         return;
     }
     const std::optional<QByteArray> path = localMediaPath(FileName);
-    if (!path)
+    if (!path) {
+        close();
         throw EMCIDeviceError(engineErrorText(MPV_ERROR_LOADING_FAILED));
+    }
     openPath(*path);
 }
 
@@ -127,10 +171,12 @@ void MediaDevice::Open()
 void MediaDevice::openCdTrack()
 {
     const std::optional<CdaTrack> track = readCdaFile(FileName);
-    if (!track)
+    if (!track) {
+        close();
         throw EMCIDeviceError(engineErrorText(MPV_ERROR_LOADING_FAILED));
+    }
     const CdTrackLoad load = cdTrackLoad(*track, CdDrive);
-    openPath(load.url, load.options);
+    openPath(load.url, load.options, LengthKnown::OnStart);
     engine->cdTrack = true;
     if (!track->matchesLength(lengthMs())) {
         close();
@@ -140,16 +186,14 @@ void MediaDevice::openCdTrack()
 
 void MediaDevice::OpenWithoutFileCheck()
 {
-    close();
+    forgetOpenFile();
     openPath(QFile::encodeName(QFileInfo(FileName).absoluteFilePath()));
 }
 
-void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions)
+void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions, LengthKnown lengthKnown)
 {
-    if (!engine->mpv) {
-        engine->mpv = std::make_unique<MpvEngine>(
-            this, [this] { drainEvents(); }, [this] { showNewFrame(); });
-    }
+    forgetOpenFile();
+    takeEngine();
     mpv_handle* mpv = engine->mpv->handle();
     drainEvents();
     // Read by the engine when it next connects to the sound server.
@@ -158,92 +202,159 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
     if (!engine->soundMediaName.isEmpty())
         mpv_set_property_string(mpv, "title", engine->soundMediaName.constData());
 
+    // Sent without waiting for the engine's answer: the engine may first need
+    // the frames of the file before it drawn, which the loop below does.
     const char* load[] = {"loadfile", path.constData(), "replace",
                           fileOptions.isEmpty() ? nullptr : fileOptions.constData(), nullptr};
-    const int loadError = mpv_command(mpv, load);
-    if (loadError < 0)
+    const int loadError = mpv_command_async(mpv, loadCommandReply, load);
+    if (loadError < 0) {
+        stopEngine(); // the file before is still there
         throw EMCIDeviceError(engineErrorText(loadError));
+    }
 
-    // Wait for this load to finish: loaded and its first frame or sound ready,
-    // or its end with an error. Events of the file before it are skipped.
+    // Wait for this load to finish: loaded, and for video its first picture
+    // drawn; or its end with an error. Events of the file before it are
+    // skipped. Sound needs no waiting: the file stands stopped, and the
+    // engine readies its output while the user sees the file loaded.
     const QDeadlineTimer deadline(openTimeoutMs);
     std::optional<int64_t> entry;
-    bool loaded = false;
+    bool fileLoaded = false; // the engine says so
+    bool loaded = false;     // ... and whether it has video is known
     bool ready = false;
+    bool videoTrack = false;
+    bool newPicture = false;
+    bool pictureShown = false;
     std::optional<QString> failure;
-    while (!ready && !failure && !deadline.hasExpired()) {
-        // The engine waits for each video frame to be drawn before it goes
-        // on, so frames are drawn here too while Open waits.
-        showNewFrame();
-        const qint64 waitMs = std::min<qint64>(deadline.remainingTime(), frameDrawIntervalMs);
-        const mpv_event* event = mpv_wait_event(mpv, waitMs / 1000.0);
-        switch (event->event_id) {
-        case MPV_EVENT_START_FILE:
-            if (!entry)
-                entry = static_cast<const mpv_event_start_file*>(event->data)->playlist_entry_id;
-            break;
-        case MPV_EVENT_FILE_LOADED:
-            loaded = entry.has_value();
-            break;
-        case MPV_EVENT_PLAYBACK_RESTART:
-            ready = loaded;
-            break;
-        case MPV_EVENT_END_FILE: {
-            const auto* end = static_cast<const mpv_event_end_file*>(event->data);
-            if (entry && end->playlist_entry_id == *entry) {
-                failure = engineErrorText(end->reason == MPV_END_FILE_REASON_ERROR ? end->error : 0);
+    while (true) {
+        for (const mpv_event* event = mpv_wait_event(mpv, 0); event->event_id != MPV_EVENT_NONE && !failure;
+             event = mpv_wait_event(mpv, 0)) {
+            switch (event->event_id) {
+            case MPV_EVENT_START_FILE:
+                if (!entry)
+                    entry = static_cast<const mpv_event_start_file*>(event->data)->playlist_entry_id;
+                break;
+            case MPV_EVENT_FILE_LOADED:
+                // Whether it has video is asked without waiting as well: the
+                // engine may be waiting for a frame to be drawn.
+                if (entry && !fileLoaded) {
+                    fileLoaded = true;
+                    engine->awaitingLoadRestart = true;
+                    mpv_get_property_async(mpv, videoTrackReply, "vid", MPV_FORMAT_STRING);
+                }
+                break;
+            case MPV_EVENT_GET_PROPERTY_REPLY:
+                if (event->reply_userdata == videoTrackReply && fileLoaded && !loaded) {
+                    const auto* property = static_cast<const mpv_event_property*>(event->data);
+                    const char* track = property->format == MPV_FORMAT_STRING
+                                            ? *static_cast<const char* const*>(property->data)
+                                            : nullptr;
+                    videoTrack = track && std::strcmp(track, "no") != 0;
+                    loaded = true;
+                }
+                break;
+            case MPV_EVENT_VIDEO_RECONFIG:
+                // The engine's picture is set up for the new file: frames
+                // drawn before it belong to the file before.
+                newPicture = fileLoaded;
+                break;
+            case MPV_EVENT_PLAYBACK_RESTART:
+                // (A video without a picture to show restarts all the same.)
+                if (fileLoaded) {
+                    engine->awaitingLoadRestart = false;
+                    ready = true;
+                }
+                break;
+            case MPV_EVENT_COMMAND_REPLY:
+                if (event->reply_userdata == loadCommandReply && event->error < 0)
+                    failure = engineErrorText(event->error);
+                break;
+            case MPV_EVENT_END_FILE: {
+                const auto* end = static_cast<const mpv_event_end_file*>(event->data);
+                if (entry && end->playlist_entry_id == *entry)
+                    failure = engineErrorText(end->reason == MPV_END_FILE_REASON_ERROR ? end->error : 0);
+                break;
             }
-            break;
+            default:
+                break;
+            }
         }
-        default:
+        // The engine waits for each video frame to be drawn before it goes
+        // on: frames are drawn here while Open waits, the new file's straight
+        // into the display (the file before's, if any, to nobody).
+        engine->hasVideo = videoTrack && newPicture;
+        if (showNewFrame() && engine->hasVideo)
+            pictureShown = true;
+        const bool soundReady = !videoTrack && lengthKnown == LengthKnown::OnLoad;
+        if (failure || (loaded && (ready || soundReady || pictureShown)) || deadline.hasExpired())
             break;
-        }
+        engine->mpv->waitForNews(static_cast<int>(std::min<qint64>(deadline.remainingTime(), openTimeoutMs)));
     }
 
     if (!loaded && !failure) {
         // The engine did not answer in time, perhaps stuck in a read that
         // nothing can interrupt: let it go and start afresh next time.
         MpvEngine::retire(std::move(engine->mpv));
+        engine->hasVideo = false;
         clearDisplay();
         throw EMCIDeviceError(QString::fromLatin1(EMCIDeviceError::UnknownErrorCode));
     }
     if (failure) {
         // Make sure nothing else gets played in its place.
-        const char* stop[] = {"stop", nullptr};
-        mpv_command(mpv, stop);
-        drainEvents();
+        stopEngine();
+        engine->hasVideo = false;
+        engine->awaitingLoadRestart = false;
         clearDisplay();
         throw EMCIDeviceError(*failure);
     }
 
     if (std::exchange(engine->renewSoundStream, false)) {
+        // Asked without waiting, as the load was.
         const char* reopen[] = {"ao-reload", nullptr};
-        mpv_command(mpv, reopen);
+        mpv_command_async(mpv, soundReloadReply, reopen);
     }
     engine->open = true;
     engine->mode = Mode::Stopped;
     engine->standingMs = 0;
     engine->standingAtEnd = false;
     engine->pendingSeekMs.reset();
-    char* videoTrack = mpv_get_property_string(mpv, "vid");
-    engine->hasVideo = videoTrack && std::strcmp(videoTrack, "no") != 0;
-    mpv_free(videoTrack);
-    if (engine->hasVideo)
+    engine->hasVideo = videoTrack;
+    if (engine->hasVideo && !pictureShown) {
         showCurrentFrame();
-    else
+    } else if (!engine->hasVideo) {
         clearDisplay();
+        if (!engine->shownFrame.isNull()) {
+            // A video before this file: its frame buffers go, and once the
+            // engine has let go of its decoder and picture (it does so while
+            // the new file starts), the heap gives that memory back.
+            engine->shownFrame = QImage();
+            engine->spareFrame = QImage();
+            QTimer::singleShot(videoReleaseDelayMs, this, [] { malloc_trim(0); });
+        }
+    }
 }
 
 void MediaDevice::close()
 {
-    if (engine->open && engine->mpv) {
-        const char* stop[] = {"stop", nullptr};
-        mpv_command(engine->mpv->handle(), stop);
-        drainEvents();
-    }
+    if (engine->open)
+        stopEngine();
+    forgetOpenFile();
+}
+
+void MediaDevice::stopEngine()
+{
+    if (!engine->mpv)
+        return;
+    const char* stop[] = {"stop", nullptr};
+    mpv_command(engine->mpv->handle(), stop);
+    drainEvents();
+}
+
+void MediaDevice::forgetOpenFile()
+{
     engine->open = false;
     engine->hasVideo = false;
     engine->cdTrack = false;
+    engine->awaitingLoadRestart = false;
     engine->mode = Mode::NotOpen;
     engine->pendingSeekMs.reset();
     engine->standingMs.reset();
@@ -311,6 +422,8 @@ void MediaDevice::SeekTo(int positionMs)
     const QByteArray seconds = QByteArray::number(target / 1000.0, 'f', 3);
     const char* seek[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
     mpv_command(mpv, seek);
+    // The engine announces the seek's end, whether or not the load's came first.
+    engine->awaitingLoadRestart = false;
     engine->pendingSeekMs = target;
     engine->standingMs = target;
     engine->standingAtEnd = length > 0 && target >= length;
@@ -366,13 +479,20 @@ void MediaDevice::drainEvents()
 {
     if (!engine->mpv)
         return;
+    // A frame waiting to be drawn holds the engine up (for a while) in what
+    // it does next, and so the call that comes after this.
+    showNewFrame();
     mpv_handle* mpv = engine->mpv->handle();
     for (;;) {
         const mpv_event* event = mpv_wait_event(mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
-        if (event->event_id == MPV_EVENT_PLAYBACK_RESTART)
-            engine->pendingSeekMs.reset();
+        if (event->event_id == MPV_EVENT_PLAYBACK_RESTART) {
+            if (engine->awaitingLoadRestart)
+                engine->awaitingLoadRestart = false;
+            else
+                engine->pendingSeekMs.reset();
+        }
     }
 }
 
@@ -419,22 +539,28 @@ int MediaDevice::timePosMs()
     return secondsToMs(seconds);
 }
 
-void MediaDevice::showNewFrame()
+bool MediaDevice::showNewFrame()
 {
     if (!engine->mpv)
-        return;
+        return false;
     const uint64_t flags = mpv_render_context_update(engine->mpv->renderContext());
-    if (flags & MPV_RENDER_UPDATE_FRAME)
-        showCurrentFrame();
+    if (!(flags & MPV_RENDER_UPDATE_FRAME))
+        return false;
+    showCurrentFrame();
+    return true;
 }
 
 void MediaDevice::showCurrentFrame()
 {
     if (!engine->mpv)
         return;
-    VideoSurface* display = engine->open && engine->hasVideo ? engine->display : nullptr;
-    const QSize size = display && !display->surfaceSize().isEmpty() ? display->surfaceSize()
-                                                                      : scratchFrameSize;
+    // (While Open waits, hasVideo is set once the new file's picture is set up.)
+    // Frames nobody sees are drawn at the display's size all the same: the
+    // engine's scaler is then set up once, not again for every switch.
+    VideoSurface* display = engine->hasVideo ? engine->display : nullptr;
+    const QSize size = engine->display && !engine->display->surfaceSize().isEmpty()
+                           ? engine->display->surfaceSize()
+                           : scratchFrameSize;
     QImage frame = renderSoftwareFrame(engine->mpv->renderContext(), size, engine->spareFrame);
     if (display && !frame.isNull())
         display->showFrame(frame);

@@ -6,14 +6,16 @@
 #include <QString>
 #include <memory>
 
+class MpvEngine;
 class VideoSurface;
 
 // The main window's invisible media player: one file open at most, driven
 // through a handful of blocking-style operations on top of libmpv.
 //
 // Contract (what the forms rely on):
-//  - Open closes the open file, opens FileName and waits until it is loaded;
-//    the new file stands stopped at position 0. Failure raises EMCIDeviceError
+//  - Open closes the open file, opens FileName and waits until it is loaded
+//    and its length known; the new file stands stopped at position 0, and a
+//    video's first picture is on the display when Open returns. Failure raises EMCIDeviceError
 //    (engine text or "Unknown error code") and leaves nothing open. Open never
 //    blocks for more than a few seconds.
 //  - SeekTo(ms) leaves the file stopped at ms; CurrentPosition() right after
@@ -52,6 +54,11 @@ public:
     // sound server reads the stream's properties afresh (the engine keeps
     // the stream of the file before when their formats match).
     void renewSoundStream();
+    // Starts the engine (loading its library, a few hundred milliseconds) on
+    // a thread of its own, so that the next Open need not wait for it. Call it
+    // once the user starts choosing a file: the Open dialog shows, a file is
+    // dropped or handed over at start. Does nothing once the engine runs.
+    void prepareEngine();
 
     void Open();
     void UseMilliseconds();
@@ -80,12 +87,20 @@ private:
     struct Engine;
     std::unique_ptr<Engine> engine;
 
-    void openPath(const QByteArray& path, const QByteArray& fileOptions = {});
+    // How long Open waits: a file's length is known once it is loaded; a
+    // disc track's only once it has started (the engine reads on till then).
+    enum class LengthKnown { OnLoad, OnStart };
+    void openPath(const QByteArray& path, const QByteArray& fileOptions = {},
+                  LengthKnown lengthKnown = LengthKnown::OnLoad);
+    void takeEngine();
+    std::unique_ptr<MpvEngine> startEngine();
     void openCdTrack();
     void close();
+    void forgetOpenFile();
+    void stopEngine();
     void requireOpen() const;
     void drainEvents();
-    void showNewFrame();
+    bool showNewFrame(); // true when a frame was drawn
     void showCurrentFrame();
     void clearDisplay();
     bool playedToEnd();

@@ -6,6 +6,7 @@
 #include <mpv/render.h>
 
 #include <QMetaObject>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -47,6 +48,11 @@ constexpr const char* const engineOptions[][2] = {
     // than waking helper threads for it at every frame.
     {"zimg-threads", "1"},
     {"video-timing-offset", "0"},
+    // Open waits for a video's first picture, drawn by the program's own
+    // thread. Without this the engine waits for that picture too, and any
+    // call made before the program's next turn of its event loop may wait
+    // with it; it also decodes one frame ahead less before the first.
+    {"video-latency-hacks", "yes"},
     {"demuxer", "lavf"},
     {"demuxer-lavf-o", "protocol_whitelist=no_protocol_allowed"},
     {"load-unsafe-playlists", "no"},
@@ -116,13 +122,31 @@ void MpvEngine::stopCallbacks()
 void MpvEngine::wakeup(void* self)
 {
     auto* engine = static_cast<MpvEngine*>(self);
+    engine->announceNews();
     QMetaObject::invokeMethod(engine->receiver, engine->onEvents, Qt::QueuedConnection);
 }
 
 void MpvEngine::frameReady(void* self)
 {
     auto* engine = static_cast<MpvEngine*>(self);
+    engine->announceNews();
     QMetaObject::invokeMethod(engine->receiver, engine->onFrame, Qt::QueuedConnection);
+}
+
+void MpvEngine::announceNews()
+{
+    {
+        const std::lock_guard lock(newsLock);
+        news = true;
+    }
+    newsArrived.notify_one();
+}
+
+void MpvEngine::waitForNews(int timeoutMs)
+{
+    std::unique_lock lock(newsLock);
+    newsArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return news; });
+    news = false;
 }
 
 void MpvEngine::retire(std::unique_ptr<MpvEngine> engine)

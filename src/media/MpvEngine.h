@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -10,7 +12,8 @@ struct mpv_render_context;
 // One libmpv core with its software render context, set up quiet and safe:
 // no configuration, no scripts, no URLs, no playlists, paused and idle.
 // The wakeup and frame callbacks only post a queued call to `receiver`
-// (its thread runs every mpv_* call); they never call into mpv themselves.
+// (its thread runs every mpv_* call) and wake a thread blocked in
+// waitForNews(); they never call into mpv themselves.
 // Destruction frees the render context before the core.
 class MpvEngine {
 public:
@@ -22,6 +25,11 @@ public:
     mpv_handle* handle() const { return core.get(); }
     mpv_render_context* renderContext() const { return renderer.get(); }
 
+    // Blocks until the engine has news (an event or a new frame) since the
+    // last call, or until timeoutMs has passed. For waits that cannot return
+    // to the event loop: the receiver's queued calls are not run meanwhile.
+    void waitForNews(int timeoutMs);
+
     // Lets go of an engine that may be stuck inside a read (a file that never
     // answers): its callbacks stop at once, and a detached thread destroys it
     // whenever the core comes back, so neither the caller nor program exit
@@ -32,6 +40,7 @@ private:
     static void wakeup(void* self);
     static void frameReady(void* self);
     void stopCallbacks();
+    void announceNews();
 
     struct CoreDeleter {
         void operator()(mpv_handle* h) const;
@@ -43,6 +52,9 @@ private:
     QObject* receiver;
     std::function<void()> onEvents;
     std::function<void()> onFrame;
+    std::mutex newsLock;
+    std::condition_variable newsArrived;
+    bool news = false;
     // Declared before the renderer so that the renderer is freed first.
     std::unique_ptr<mpv_handle, CoreDeleter> core;
     std::unique_ptr<mpv_render_context, RendererDeleter> renderer;

@@ -227,6 +227,34 @@ private slots:
         QCOMPARE(device.CurrentPosition(), 0);
     }
 
+    // The engine started ahead (while the user chooses a file) is the one
+    // Open uses; starting it twice, or once it runs, changes nothing.
+    void engineStartedAheadOpensFiles()
+    {
+        MediaDevice device;
+        device.prepareEngine();
+        device.prepareEngine();
+        QVERIFY(!device.isOpen());
+        QCOMPARE(device.CurrentPosition(), 0);
+        open(device, MediaFixtures::tone("mp3", toneSeconds));
+        QCOMPARE(device.mode(), Mode::Stopped);
+        QVERIFY(qAbs(device.TrackLength() - toneSeconds * 1000) <= 150);
+        device.prepareEngine();
+        device.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > 300, 5000);
+        open(device, MediaFixtures::tone("wav", toneSeconds));
+        QCOMPARE(device.CurrentPosition(), 0);
+    }
+
+    void deviceGoneWhileItsEngineStarts()
+    {
+        for (int wait : {0, 50}) {
+            MediaDevice device;
+            device.prepareEngine();
+            QTest::qWait(wait);
+        }
+    }
+
     void failedOpenRaisesAndLeavesNothingOpen_data()
     {
         QTest::addColumn<QString>("path");

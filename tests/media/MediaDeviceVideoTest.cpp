@@ -118,6 +118,42 @@ private slots:
         QVERIFY2(surface.sums.front() != surface.sums.back(), "the picture moves");
     }
 
+    void firstPictureIsShownWhenOpenReturns_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"avi", "mpg", "wmv"}) {
+            QTest::newRow(format) << QString() << QString::fromLatin1(format);
+            QTest::addRow("%s after a wmv", format) << QStringLiteral("wmv") << QString::fromLatin1(format);
+            QTest::addRow("%s after an mp3", format) << QStringLiteral("mp3") << QString::fromLatin1(format);
+        }
+    }
+    void firstPictureIsShownWhenOpenReturns()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, format);
+        RecordingSurface surface(QSize(200, 177));
+        MediaDevice device;
+        device.setDisplay(&surface);
+        if (!before.isEmpty()) {
+            device.FileName = MediaFixtures::tone(before, 3);
+            device.Open();
+        }
+        device.FileName = MediaFixtures::tone(format, 3);
+        device.Open();
+        // No event loop has run since: Open itself put the picture there.
+        QVERIFY(!surface.frame.isNull());
+        QCOMPARE(surface.frame.size(), QSize(200, 177));
+        QVERIFY(colourfulShare(surface.frame, QRect(20, 30, 160, 117)) > 0.5);
+        QCOMPARE(device.mode(), MediaDevice::Mode::Stopped);
+        QCOMPARE(device.CurrentPosition(), 0);
+        // The engine goes on to ready its sound meanwhile; the file stands.
+        QTest::qWait(300);
+        QVERIFY(!surface.frame.isNull());
+        QCOMPARE(device.mode(), MediaDevice::Mode::Stopped);
+        QCOMPARE(device.CurrentPosition(), 0);
+    }
+
     void audioAndNothingOpenClearTheSurface()
     {
         RecordingSurface surface(QSize(160, 120));
