@@ -1,6 +1,8 @@
 #pragma once
 
 #include "../forms/FormTesting.h"
+#include "MediaFixtures.h"
+#include "media/MediaDevice.h"
 
 #include <QContextMenuEvent>
 #include <QScrollBar>
@@ -9,6 +11,18 @@
 // Playlist gestures of a user on the real main window: rows are 20 pixels
 // high, four of them visible; a row out of view is scrolled to first.
 namespace PlaylistActions {
+
+// What the row scroller puts between the end of a row's text and its start.
+inline const QString Gap = QStringLiteral("     ");
+
+// The first open of a process loads the engine's libraries; done once before
+// a test, so that the handlers' clock sees the handlers and not that loading.
+inline void loadEngineOnce()
+{
+    MediaDevice device;
+    device.FileName = MediaFixtures::tone("wav", 1);
+    device.Open();
+}
 
 inline QPoint rowPoint(TForm1& f, int row)
 {

@@ -25,7 +25,6 @@ using namespace PlaylistActions;
 
 namespace {
 
-const QString Gap = QStringLiteral("     ");
 
 enum Outcome { Error = 1, Plays = 2, Cancelled = 4 };
 

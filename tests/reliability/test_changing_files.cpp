@@ -36,16 +36,6 @@ using namespace PlaylistActions;
 
 namespace {
 
-// The first open of a process loads the engine's libraries; done here once,
-// so that the handlers' clock sees the handlers and not that loading.
-void loadEngineOnce()
-{
-    MediaDevice device;
-    device.FileName = MediaFixtures::tone("wav", 1);
-    device.Open();
-}
-
-const QString Gap = QStringLiteral("     ");
 
 // Takes the permission override from a root process, so that file modes
 // count for it; threads started afterwards inherit this. Programs it
