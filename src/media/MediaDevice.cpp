@@ -32,6 +32,10 @@ constexpr int openTimeoutMs = 5000;
 // is handed back: the engine lets go of the video's buffers meanwhile.
 constexpr int videoReleaseDelayMs = 1000;
 
+// How long Open waits for a video's first picture once the engine has
+// announced the file ready.
+constexpr int firstPictureGraceMs = 1000;
+
 // Mark the engine's answers to Open's requests.
 constexpr uint64_t loadCommandReply = 1;
 constexpr uint64_t videoTrackReply = 2;
@@ -224,6 +228,7 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
     bool videoTrack = false;
     bool newPicture = false;
     bool pictureShown = false;
+    std::optional<QDeadlineTimer> pictureWait;
     std::optional<QString> failure;
     while (true) {
         for (const mpv_event* event = mpv_wait_event(mpv, 0); event->event_id != MPV_EVENT_NONE && !failure;
@@ -284,10 +289,18 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
         engine->hasVideo = videoTrack && newPicture;
         if (showNewFrame() && engine->hasVideo)
             pictureShown = true;
+        // The engine may announce a video ready before its first frame has
+        // been drawn: the picture is waited for a little longer.
+        if (ready && !pictureWait)
+            pictureWait = QDeadlineTimer(firstPictureGraceMs);
         const bool soundReady = !videoTrack && lengthKnown == LengthKnown::OnLoad;
-        if (failure || (loaded && (ready || soundReady || pictureShown)) || deadline.hasExpired())
+        const bool videoReady = pictureShown || (pictureWait && pictureWait->hasExpired());
+        if (failure || (loaded && (videoTrack ? videoReady : (ready || soundReady))) || deadline.hasExpired())
             break;
-        engine->mpv->waitForNews(static_cast<int>(std::min<qint64>(deadline.remainingTime(), openTimeoutMs)));
+        qint64 waitMs = std::min<qint64>(deadline.remainingTime(), openTimeoutMs);
+        if (pictureWait)
+            waitMs = std::min(waitMs, pictureWait->remainingTime());
+        engine->mpv->waitForNews(static_cast<int>(waitMs));
     }
 
     if (!loaded && !failure) {
