@@ -47,8 +47,8 @@ bool MprisService::connectToBus(const QDBusConnection& connection)
     bus = connection;
     if (!bus.registerObject(ObjectPath, published))
         return false;
-    // A second player running takes a name of its own, as the MPRIS
-    // specification suggests.
+    // A second player running takes a name of its own (an ".instance<pid>"
+    // suffix, which media controls list as the same kind of player).
     const QString names[] = {
         ServiceName, ServiceName + QStringLiteral(".instance") + QString::number(QCoreApplication::applicationPid())};
     for (const QString& name : names) {
