@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <malloc.h>
 #include <cmath>
 #include <cstring>
@@ -75,6 +76,13 @@ struct MediaDevice::Engine {
     Mode mode = Mode::NotOpen;
     // The target of the last seek, reported until the engine says the seek is done.
     std::optional<int> pendingSeekMs;
+    // Seeks asked for while an earlier one was still pending: the engine may
+    // still announce the end of those before the end of the last one.
+    int supersededSeeks = 0;
+    // Playback resumed from a seek target does not read before it: right
+    // after the seek the engine's position can lag behind the target (by
+    // its sound buffer, about 0.2 s for mp3) before it moves on.
+    std::optional<int> seekFloorMs;
     // Open returned before the engine announced the loaded file ready: that
     // announcement is not the end of a seek.
     bool awaitingLoadRestart = false;
@@ -330,6 +338,8 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
     engine->standingMs = 0;
     engine->standingAtEnd = false;
     engine->pendingSeekMs.reset();
+    engine->supersededSeeks = 0;
+    engine->seekFloorMs.reset();
     engine->hasVideo = videoTrack;
     if (engine->hasVideo && !pictureShown) {
         showCurrentFrame();
@@ -370,6 +380,8 @@ void MediaDevice::forgetOpenFile()
     engine->awaitingLoadRestart = false;
     engine->mode = Mode::NotOpen;
     engine->pendingSeekMs.reset();
+    engine->supersededSeeks = 0;
+    engine->seekFloorMs.reset();
     engine->standingMs.reset();
     engine->standingAtEnd = false;
     clearDisplay();
@@ -437,7 +449,10 @@ void MediaDevice::SeekTo(int positionMs)
     mpv_command(mpv, seek);
     // The engine announces the seek's end, whether or not the load's came first.
     engine->awaitingLoadRestart = false;
+    if (engine->pendingSeekMs)
+        ++engine->supersededSeeks;
     engine->pendingSeekMs = target;
+    engine->seekFloorMs.reset();
     engine->standingMs = target;
     engine->standingAtEnd = length > 0 && target >= length;
     engine->mode = Mode::Stopped;
@@ -457,7 +472,7 @@ int MediaDevice::CurrentPosition()
     else if (engine->mode != Mode::Playing && engine->standingMs)
         position = *engine->standingMs;
     else
-        position = length > 0 ? std::min(timePosMs(), length - 1) : timePosMs();
+        position = playbackPositionMs(length);
     // Media of unknown length (0) must not look finished before the end.
     return length > 0 ? position : std::max(position, 1);
 }
@@ -503,8 +518,8 @@ void MediaDevice::drainEvents()
         if (event->event_id == MPV_EVENT_PLAYBACK_RESTART) {
             if (engine->awaitingLoadRestart)
                 engine->awaitingLoadRestart = false;
-            else
-                engine->pendingSeekMs.reset();
+            else if (engine->pendingSeekMs)
+                seekRestarted();
         }
     }
 }
@@ -534,6 +549,39 @@ bool MediaDevice::playedToEnd()
         || mpv_get_property(mpv, "pause", MPV_FORMAT_FLAG, &paused) < 0)
         return false;
     return endOfFile != 0 && paused != 0;
+}
+
+// The engine announced the end of a seek. While a later seek follows an
+// earlier one, the announcement may be the earlier one's: it is the last
+// seek's when the engine stands near its target (the engine reads the target
+// itself once it works on that seek) or at the end of the file.
+void MediaDevice::seekRestarted()
+{
+    const int target = *engine->pendingSeekMs;
+    if (engine->supersededSeeks > 0) {
+        constexpr int nearTargetMs = 1000;
+        int endOfFile = 0;
+        mpv_get_property(engine->mpv->handle(), "eof-reached", MPV_FORMAT_FLAG, &endOfFile);
+        if (std::abs(timePosMs() - target) > nearTargetMs && !endOfFile) {
+            --engine->supersededSeeks;
+            return;
+        }
+    }
+    engine->pendingSeekMs.reset();
+    engine->supersededSeeks = 0;
+    engine->seekFloorMs = target;
+}
+
+int MediaDevice::playbackPositionMs(int length)
+{
+    int position = timePosMs();
+    if (engine->seekFloorMs) {
+        if (position >= *engine->seekFloorMs)
+            engine->seekFloorMs.reset();
+        else
+            position = *engine->seekFloorMs;
+    }
+    return length > 0 ? std::min(position, length - 1) : position;
 }
 
 int MediaDevice::lengthMs()

@@ -105,6 +105,8 @@ private:
     void clearDisplay();
     bool playedToEnd();
     void settleMode();
+    void seekRestarted();
+    int playbackPositionMs(int length);
     int lengthMs();
     int timePosMs();
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <sys/stat.h>
@@ -210,6 +211,42 @@ private slots:
         QCOMPARE(device.CurrentPosition(), 5000);
         device.Play();
         QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > 5200, 5000);
+    }
+
+    // Stop (a seek to 0) and then Play from a remembered place (a second
+    // seek) come a few milliseconds apart, as two clicks' handlers do. The
+    // engine may announce the end of the first seek after the second was
+    // asked for: the position must never read the first one's.
+    void seekRightAfterASeekPlaysFromTheLast_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("gapMs");
+        for (const char* format : {"mp3", "avi"})
+            for (int gapMs : {0, 1, 3, 8})
+                QTest::addRow("%s, %d ms apart", format, gapMs) << QString::fromLatin1(format) << gapMs;
+    }
+    void seekRightAfterASeekPlaysFromTheLast()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, gapMs);
+        MediaDevice device;
+        open(device, MediaFixtures::tone(format, 20, "twenty"));
+        device.Play();
+        for (int round = 0; round < 8; ++round) {
+            const int resume = 6000 + round * 1000;
+            device.SeekTo(0);
+            QThread::msleep(gapMs);
+            device.SeekTo(resume);
+            device.Play();
+            QElapsedTimer watched;
+            watched.start();
+            while (watched.elapsed() < 150) {
+                const int position = device.CurrentPosition();
+                QVERIFY2(position >= resume - 50 && position < resume + 1000,
+                         qPrintable(QString("round %1: %2 ms after a seek to %3").arg(round).arg(position).arg(resume)));
+                QThread::msleep(2);
+            }
+        }
     }
 
     void openClosesThePreviousFile()
