@@ -7,9 +7,11 @@
 // choice to the end of the loading, against a later load of the same file
 // through the dialog.
 // Prints "first-open FIRST LATER-MEDIAN LATER-MIN LATER-MAX", then one line
-// per file: suffix, device median/min/max, bare median/min/max.
+// per file: suffix, device median/min/max, bare median/min/max. With --first
+// it stops after the first line: a first Open happens once per process, so
+// its figure is taken over several runs of the program.
 //
-// Usage: orvin-bench-open RUNS FILE...
+// Usage: orvin-bench-open [--first] RUNS FILE...
 
 #include "forms/OrvinProgram.h"
 #include "toolkit/GuardedApplication.h"
@@ -100,9 +102,12 @@ int main(int argc, char** argv)
 {
     GuardedApplication application(argc, argv);
     prepareApplication();
-    const QStringList args = application.arguments();
+    QStringList args = application.arguments();
+    const bool firstOnly = args.size() > 1 && args[1] == QLatin1String("--first");
+    if (firstOnly)
+        args.removeAt(1);
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: orvin-bench-open RUNS FILE...\n");
+        std::fprintf(stderr, "usage: orvin-bench-open [--first] RUNS FILE...\n");
         return 2;
     }
     const int runs = args[1].toInt();
@@ -120,6 +125,8 @@ int main(int argc, char** argv)
     }
     const auto l = BenchClock::summarise(later);
     std::printf("first-open %.2f %.2f %.2f %.2f\n", firstOpen, l.median, l.min, l.max);
+    if (firstOnly)
+        return 0;
 
     Handle bare = bareEngine();
     for (const QString& file : args.mid(2)) {

@@ -41,6 +41,7 @@ constexpr int firstPictureGraceMs = 1000;
 constexpr uint64_t loadCommandReply = 1;
 constexpr uint64_t videoTrackReply = 2;
 constexpr uint64_t soundReloadReply = 3;
+constexpr uint64_t lengthReply = 4;
 
 // Where the frames of a video go while no surface is set: the engine waits
 // for each frame to be drawn, so they are drawn somewhere small.
@@ -74,6 +75,11 @@ struct MediaDevice::Engine {
     bool hasVideo = false;
     bool cdTrack = false;
     Mode mode = Mode::NotOpen;
+    // The length the engine gave when it had loaded the file, answered by
+    // TrackLength until the device next asks the engine anything: the engine
+    // sets up its sound output right after the load, and a question asked
+    // meanwhile would wait for that.
+    std::optional<int> lengthAtLoadMs;
     // The target of the last seek, reported until the engine says the seek is done.
     std::optional<int> pendingSeekMs;
     // Seeks asked for while an earlier one was still pending: the engine may
@@ -231,7 +237,10 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
     const QDeadlineTimer deadline(openTimeoutMs);
     std::optional<int64_t> entry;
     bool fileLoaded = false; // the engine says so
-    bool loaded = false;     // ... and whether it has video is known
+    bool videoAnswered = false;
+    std::optional<int> lengthAtLoad;
+    bool lengthAnswered = false;
+    bool loaded = false; // ... and whether it has video and its length are known
     bool ready = false;
     bool videoTrack = false;
     bool newPicture = false;
@@ -253,6 +262,7 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
                     fileLoaded = true;
                     engine->awaitingLoadRestart = true;
                     mpv_get_property_async(mpv, videoTrackReply, "vid", MPV_FORMAT_STRING);
+                    mpv_get_property_async(mpv, lengthReply, "duration", MPV_FORMAT_DOUBLE);
                 }
                 break;
             case MPV_EVENT_GET_PROPERTY_REPLY:
@@ -262,8 +272,14 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
                                             ? *static_cast<const char* const*>(property->data)
                                             : nullptr;
                     videoTrack = track && std::strcmp(track, "no") != 0;
-                    loaded = true;
+                    videoAnswered = true;
+                } else if (event->reply_userdata == lengthReply && fileLoaded && !loaded) {
+                    const auto* property = static_cast<const mpv_event_property*>(event->data);
+                    if (property->format == MPV_FORMAT_DOUBLE)
+                        lengthAtLoad = secondsToMs(*static_cast<const double*>(property->data));
+                    lengthAnswered = true;
                 }
+                loaded = videoAnswered && lengthAnswered;
                 break;
             case MPV_EVENT_VIDEO_RECONFIG:
                 // The engine's picture is set up for the new file: frames
@@ -340,6 +356,8 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
     engine->pendingSeekMs.reset();
     engine->supersededSeeks = 0;
     engine->seekFloorMs.reset();
+    // (A disc track's length is read once it has started.)
+    engine->lengthAtLoadMs = lengthKnown == LengthKnown::OnLoad ? lengthAtLoad : std::nullopt;
     engine->hasVideo = videoTrack;
     if (engine->hasVideo && !pictureShown) {
         showCurrentFrame();
@@ -382,6 +400,7 @@ void MediaDevice::forgetOpenFile()
     engine->pendingSeekMs.reset();
     engine->supersededSeeks = 0;
     engine->seekFloorMs.reset();
+    engine->lengthAtLoadMs.reset();
     engine->standingMs.reset();
     engine->standingAtEnd = false;
     clearDisplay();
@@ -439,6 +458,7 @@ void MediaDevice::TogglePause()
 void MediaDevice::SeekTo(int positionMs)
 {
     requireOpen();
+    engine->lengthAtLoadMs.reset();
     drainEvents();
     const int length = lengthMs();
     const int target = std::clamp(positionMs, 0, length > 0 ? length : INT_MAX);
@@ -481,7 +501,7 @@ int MediaDevice::TrackLength()
 {
     requireOpen();
     drainEvents();
-    return lengthMs();
+    return engine->lengthAtLoadMs ? *engine->lengthAtLoadMs : lengthMs();
 }
 
 MediaDevice::Mode MediaDevice::mode()
@@ -526,6 +546,7 @@ void MediaDevice::drainEvents()
 
 void MediaDevice::settleMode()
 {
+    engine->lengthAtLoadMs.reset();
     drainEvents();
     // Playback that ran to the end has stopped there.
     if (engine->mode == Mode::Playing && !engine->pendingSeekMs && playedToEnd()) {

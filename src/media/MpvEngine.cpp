@@ -37,6 +37,11 @@ constexpr const char* const engineOptions[][2] = {
     {"idle", "yes"},
     {"keep-open", "always"},
     {"pause", "yes"},
+    // The desktop's sound servers and ALSA, then nothing (the null output).
+    // Left to itself the engine would try SDL's output as well, which only
+    // wraps the same servers: on a machine without sound, SDL's search for
+    // a driver took 110 ms each time the output was set up for a new format.
+    {"ao", "pipewire,pulse,alsa,jack"},
     {"audio-fallback-to-null", "yes"},
     {"audio-display", "no"},
     {"sub-auto", "no"},
