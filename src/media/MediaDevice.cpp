@@ -32,7 +32,6 @@ constexpr int openTimeoutMs = 5000;
 // How long after a video is replaced by a file without one the freed memory
 // is handed back: the engine lets go of the video's buffers meanwhile.
 constexpr int videoReleaseDelayMs = 1000;
-constexpr int largeBlockBytes = 256 * 1024;
 
 // How long Open waits for a video's first picture once the engine has
 // announced the file ready.
@@ -122,12 +121,6 @@ void MediaDevice::prepareEngine()
 
 std::unique_ptr<MpvEngine> MediaDevice::startEngine()
 {
-    // Blocks of 256 KiB and more (a video's frames and packets) get pages of
-    // their own, which go back to the system as soon as they are freed. Left
-    // to itself, the allocator raises that limit once such a block is freed
-    // and takes later ones from its heaps, where after a video one run in
-    // four kept 10 MB that no trim could give back.
-    mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
     return std::make_unique<MpvEngine>(
         this, [this] { drainEvents(); }, [this] { showNewFrame(); });
 }
