@@ -14,6 +14,7 @@
 // Usage: orvin-bench-open [--first] RUNS FILE...
 
 #include "forms/OrvinProgram.h"
+#include "media/OneHeap.h"
 #include "toolkit/GuardedApplication.h"
 
 #include "BenchClock.h"
@@ -100,6 +101,7 @@ double loadThroughDialog(TForm1& form, const QString& file, int holdMs)
 
 int main(int argc, char** argv)
 {
+    useOneHeapForAllThreads(); // as the program does
     GuardedApplication application(argc, argv);
     prepareApplication();
     QStringList args = application.arguments();

@@ -9,6 +9,7 @@
 // Usage: orvin-bench-playback play|wind FILE SECONDS [BEFORE]
 
 #include "forms/OrvinProgram.h"
+#include "media/OneHeap.h"
 #include "toolkit/GuardedApplication.h"
 
 #include "BenchClock.h"
@@ -39,6 +40,7 @@ void sendMouse(QWidget* widget, QEvent::Type type)
 
 int main(int argc, char** argv)
 {
+    useOneHeapForAllThreads(); // as the program does
     GuardedApplication application(argc, argv);
     prepareApplication();
     const QStringList args = application.arguments();

@@ -6,10 +6,12 @@
 #include "forms/HandedOverFile.h"
 #include "forms/OrvinProgram.h"
 #include "forms/StartupWarmUp.h"
+#include "media/OneHeap.h"
 #include "toolkit/GuardedApplication.h"
 
 int main(int argc, char** argv)
 {
+    useOneHeapForAllThreads();
     // Before any thread starts: the sound server's names for the program.
     SoundStreamIdentity::prepareEnvironment();
     // The skin is pixel art: a screen of 150 % gets it at 200 %, whole skin

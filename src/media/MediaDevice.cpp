@@ -245,6 +245,10 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
     bool videoTrack = false;
     bool newPicture = false;
     bool pictureShown = false;
+    // A frame drawn since the file was loaded. The engine may announce the
+    // new picture's set-up after its first frame, which then went to nobody;
+    // a paused file draws no other.
+    bool frameSinceLoad = false;
     std::optional<QDeadlineTimer> pictureWait;
     std::optional<QString> failure;
     while (true) {
@@ -311,8 +315,18 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
         // on: frames are drawn here while Open waits, the new file's straight
         // into the display (the file before's, if any, to nobody).
         engine->hasVideo = videoTrack && newPicture;
-        if (showNewFrame() && engine->hasVideo)
+        if (showNewFrame()) {
+            frameSinceLoad = fileLoaded;
+            if (engine->hasVideo)
+                pictureShown = true;
+        }
+        // Once the engine says the file is ready, the picture it holds is
+        // the new file's: the frame that went to nobody is drawn again.
+        if (ready && videoTrack && !pictureShown && frameSinceLoad) {
+            engine->hasVideo = true;
+            showCurrentFrame();
             pictureShown = true;
+        }
         // The engine may announce a video ready before its first frame has
         // been drawn: the picture is waited for a little longer.
         if (ready && !pictureWait)
