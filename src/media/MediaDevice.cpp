@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <malloc.h>
 #include <cmath>
 #include <cstring>
@@ -82,9 +81,6 @@ struct MediaDevice::Engine {
     std::optional<int> lengthAtLoadMs;
     // The target of the last seek, reported until the engine says the seek is done.
     std::optional<int> pendingSeekMs;
-    // Seeks asked for while an earlier one was still pending: the engine may
-    // still announce the end of those before the end of the last one.
-    int supersededSeeks = 0;
     // Playback resumed from a seek target does not read before it: right
     // after the seek the engine's position can lag behind the target (by
     // its sound buffer, about 0.2 s for mp3) before it moves on.
@@ -368,7 +364,6 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
     engine->standingMs = 0;
     engine->standingAtEnd = false;
     engine->pendingSeekMs.reset();
-    engine->supersededSeeks = 0;
     engine->seekFloorMs.reset();
     // (A disc track's length is read once it has started.)
     engine->lengthAtLoadMs = lengthKnown == LengthKnown::OnLoad ? lengthAtLoad : std::nullopt;
@@ -412,7 +407,6 @@ void MediaDevice::forgetOpenFile()
     engine->awaitingLoadRestart = false;
     engine->mode = Mode::NotOpen;
     engine->pendingSeekMs.reset();
-    engine->supersededSeeks = 0;
     engine->seekFloorMs.reset();
     engine->lengthAtLoadMs.reset();
     engine->standingMs.reset();
@@ -483,8 +477,6 @@ void MediaDevice::SeekTo(int positionMs)
     mpv_command(mpv, seek);
     // The engine announces the seek's end, whether or not the load's came first.
     engine->awaitingLoadRestart = false;
-    if (engine->pendingSeekMs)
-        ++engine->supersededSeeks;
     engine->pendingSeekMs = target;
     engine->seekFloorMs.reset();
     engine->standingMs = target;
@@ -586,25 +578,14 @@ bool MediaDevice::playedToEnd()
     return endOfFile != 0 && paused != 0;
 }
 
-// The engine announced the end of a seek. While a later seek follows an
-// earlier one, the announcement may be the earlier one's: it is the last
-// seek's when the engine stands near its target (the engine reads the target
-// itself once it works on that seek) or at the end of the file.
+// The engine announced the end of a seek. When a second seek follows the
+// first closely, the announcement may still be the first one's, with the
+// engine yet to take up the second: the floor keeps the position from reading
+// anything before the last target meanwhile.
 void MediaDevice::seekRestarted()
 {
-    const int target = *engine->pendingSeekMs;
-    if (engine->supersededSeeks > 0) {
-        constexpr int nearTargetMs = 1000;
-        int endOfFile = 0;
-        mpv_get_property(engine->mpv->handle(), "eof-reached", MPV_FORMAT_FLAG, &endOfFile);
-        if (std::abs(timePosMs() - target) > nearTargetMs && !endOfFile) {
-            --engine->supersededSeeks;
-            return;
-        }
-    }
+    engine->seekFloorMs = *engine->pendingSeekMs;
     engine->pendingSeekMs.reset();
-    engine->supersededSeeks = 0;
-    engine->seekFloorMs = target;
 }
 
 int MediaDevice::playbackPositionMs(int length)
