@@ -51,6 +51,13 @@ void loadInto(TForm1& f, ModalDriver& driver, int row, const QString& path)
     click(f.Image24);
 }
 
+// Selects the first row and double-clicks it: the list plays from there.
+void playFromTheFirstRow(TForm1& f)
+{
+    clickRow(f, 0);
+    doubleClick(f.StringGrid1->viewport(), QPoint(20, 5));
+}
+
 // Moves the pointer to x in the window while the thumb has the mouse.
 void moveThumbPointerTo(TForm1& f, int windowX)
 {
@@ -226,8 +233,7 @@ private slots:
         loadInto(f, driver, 1, b);
         loadInto(f, driver, 2, c);
         QCOMPARE(f.StringGrid1->rowCount(), 4);
-        clickRow(f, 0);
-        doubleClick(f.StringGrid1->viewport(), QPoint(20, 5));
+        playFromTheFirstRow(f);
         QCOMPARE(f.MediaPlayer1->FileName, a);
         QVERIFY(f.IsPlaying);
 
@@ -280,8 +286,7 @@ private slots:
         const char* names[] = {"A", "B", "C", "A", "C"};
         for (int row = 0; row < 5; ++row)
             loadInto(f, driver, row, paths[names[row]]);
-        clickRow(f, 0);
-        doubleClick(f.StringGrid1->viewport(), QPoint(20, 5));
+        playFromTheFirstRow(f);
         QCOMPARE(f.MediaPlayer1->FileName, paths["A"]);
         clickRow(f, marked);
         QCOMPARE(f.CurrentRow, marked);
@@ -360,8 +365,7 @@ private slots:
         ModalDriver driver;
         loadInto(f, driver, 0, a);
         loadInto(f, driver, 1, b);
-        clickRow(f, 0);
-        doubleClick(f.StringGrid1->viewport(), QPoint(20, 5));
+        playFromTheFirstRow(f);
         QCOMPARE(f.MediaPlayer1->FileName, a);
         click(f.Image2); // pause
         if (stopFirst)
@@ -401,8 +405,7 @@ private slots:
         loadInto(f, driver, 0, a);
         loadInto(f, driver, 1, gone);
         QFile::remove(gone);
-        clickRow(f, 0);
-        doubleClick(f.StringGrid1->viewport(), QPoint(20, 5));
+        playFromTheFirstRow(f);
         const QString title = f.Label4->caption();
         f.MediaPlayer1->SeekTo(f.MediaPlayer1->TrackLength());
         f.Timer1Timer();
