@@ -200,7 +200,6 @@ void MediaDevice::openCdTrack()
 
 void MediaDevice::OpenWithoutFileCheck()
 {
-    forgetOpenFile();
     openPath(QFile::encodeName(QFileInfo(FileName).absoluteFilePath()));
 }
 
@@ -359,12 +358,10 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
         const char* reopen[] = {"ao-reload", nullptr};
         mpv_command_async(mpv, soundReloadReply, reopen);
     }
+    // (The rest of the file's state was reset before the load.)
     engine->open = true;
     engine->mode = Mode::Stopped;
     engine->standingMs = 0;
-    engine->standingAtEnd = false;
-    engine->pendingSeekMs.reset();
-    engine->seekFloorMs.reset();
     // (A disc track's length is read once it has started.)
     engine->lengthAtLoadMs = lengthKnown == LengthKnown::OnLoad ? lengthAtLoad : std::nullopt;
     engine->hasVideo = videoTrack;
