@@ -97,7 +97,11 @@ fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # waits up to 20 s for a command to succeed
-wait_for() { for _ in $(seq 200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+wait_for() {
+  local deadline=$((SECONDS + 20))
+  while ((SECONDS < deadline)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
 mpris() { playerctl --player=orvin_player "$@"; }
 status_is() { [[ $(mpris status 2>/dev/null) == "$1" ]]; }
 title_is() { [[ $(mpris metadata xesam:title 2>/dev/null) == "$1" ]]; }
@@ -129,22 +133,30 @@ expect_silence() { # what
   echo "$1: ${level} dBFS"
   awk -v l="$level" 'BEGIN { exit !(l < -60) }' || fail "$1: still sounding (${level} dBFS)"
 }
-# What the mixers read about the player's sound.
+# What the mixers read about the player's sound, from one look at the
+# server(s): the files of read_sound_servers.
+read_sound_servers() {
+  if [[ $pulse_service == yes ]]; then
+    pactl list sink-inputs >"$work/sink-inputs"
+    pactl list clients >"$work/clients"
+  fi
+  [[ $pipewire == no ]] || pw-dump >"$work/pipewire.json" 2>/dev/null
+}
 # A PulseAudio service: the player's sink input, and the client it belongs to
 # (pavucontrol and GNOME label a stream "client name: media name").
 sink_input_property() { # KEY
-  pactl list sink-inputs | sed -n "s/^[[:space:]]*$1 = \"\(.*\)\"$/\1/p" | head -n1
+  sed -n "s/^[[:space:]]*$1 = \"\(.*\)\"$/\1/p" "$work/sink-inputs" | head -n1
 }
 pulse_client_property() { # KEY
   local client
-  client=$(pactl list sink-inputs | sed -n 's/^[[:space:]]*Client: \([0-9]*\)$/\1/p' | head -n1)
-  pactl list clients | awk -v client="Client #$client" -v key="$1" '
+  client=$(sed -n 's/^[[:space:]]*Client: \([0-9]*\)$/\1/p' "$work/sink-inputs" | head -n1)
+  awk -v client="Client #$client" -v key="$1" '
     /^Client #/ { inside = ($0 == client) }
-    inside && $1 == key { sub(/^[^"]*"/, ""); sub(/"$/, ""); print; exit }'
+    inside && $1 == key { sub(/^[^"]*"/, ""); sub(/"$/, ""); print; exit }' "$work/clients"
 }
 # PipeWire: the stream nodes of the player's process, and the client of the first.
 pipewire_sound() { # count | stream KEY | client KEY
-  pw-dump 2>/dev/null | jq -r --arg pid "$player_pid" --arg what "$1" --arg key "${2:-}" '
+  jq -r --arg pid "$player_pid" --arg what "$1" --arg key "${2:-}" '
     (map(select(.type == "PipeWire:Interface:Client"
                 and ((.info.props["application.process.id"] // "") | tostring) == $pid))) as $clients
     | ($clients | map(.id)) as $ids
@@ -154,7 +166,7 @@ pipewire_sound() { # count | stream KEY | client KEY
     | if $what == "count" then ($streams | length)
       elif $what == "stream" then ($streams[0].info.props[$key] // "")
       else ($clients[] | select(.id == $streams[0].info.props["client.id"]) | .info.props[$key] // "")
-      end'
+      end' "$work/pipewire.json"
 }
 # the player's sound, one property a line: "where|key|value"
 sound_identity() { # ROLE (music or video) MEDIA_NAME
@@ -175,18 +187,19 @@ sound_identity() { # ROLE (music or video) MEDIA_NAME
     if [[ $pulse_service == yes ]]; then
       echo "stream node's client|application.name|Orvin Player"
     else
-      # A native PipeWire client is named after the executable: the engine's
-      # PipeWire output gives its connection no name, and only a PipeWire
-      # configuration file could. Without a PulseAudio service no
-      # pavucontrol or GNOME mixer runs; PipeWire's own tools (wpctl) label
-      # the stream node.
+      # The engine's own PipeWire output. PipeWire's tools (wpctl, pw-top)
+      # label its stream node. Its client is named after the executable:
+      # the engine gives its connection no name, and only a PipeWire
+      # configuration file could; without a PulseAudio service no
+      # pavucontrol or GNOME mixer runs to show it.
+      echo "stream node|node.description|Orvin Player"
       echo "stream node's client|application.process.binary|orvin-player"
     fi
   fi
 }
 property_of_sound() { # WHERE KEY
   case $1 in
-    "sink inputs") pactl list short sink-inputs | wc -l ;;
+    "sink inputs") grep -c '^Sink Input #' "$work/sink-inputs" ;;
     "sink input") sink_input_property "$2" ;;
     client) pulse_client_property "$2" ;;
     "stream nodes") pipewire_sound count ;;
@@ -197,6 +210,7 @@ property_of_sound() { # WHERE KEY
 # prints what differs from the expected identity, one line each
 sound_identity_mismatches() { # ROLE MEDIA_NAME
   local where key value actual
+  read_sound_servers
   while IFS='|' read -r where key value; do
     actual=$(property_of_sound "$where" "$key")
     [[ $actual == "$value" ]] || echo "$where: $key is \"$actual\", not \"$value\""
