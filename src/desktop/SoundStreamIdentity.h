@@ -9,14 +9,15 @@ class MediaDevice;
 // the media name of each stream the track's display name, and the media
 // role `music` for audio kinds and `video` for video kinds.
 //
-// The engine names the client and the stream's icon after the engine's
-// client name, so that name is the icon name. The rest reaches the sound
-// server through the environment, read whenever the engine connects (once
-// per stream): on PulseAudio (or PipeWire's PulseAudio service) libpulse's
-// PULSE_PROP_OVERRIDE names the client and the stream; on PipeWire alone
-// libpipewire's PIPEWIRE_PROPS names the stream. A native PipeWire client
-// keeps the executable's name, which nothing but PipeWire's own
-// configuration changes; that is why the engine tries PulseAudio first.
+// The engine names its sound (a PulseAudio client, a PipeWire stream node)
+// and the stream's icon after the engine's client name, so that name is the
+// icon name. The rest reaches the sound server through the environment,
+// read whenever the engine connects (once per stream): on PulseAudio, or
+// PipeWire's PulseAudio service, libpulse's PULSE_PROP_OVERRIDE names the
+// client and the stream; on PipeWire alone libpipewire's PIPEWIRE_PROPS
+// names the stream. A native PipeWire client keeps the executable's name,
+// which only PipeWire's own configuration changes; that is why the engine
+// tries PulseAudio first.
 class SoundStreamIdentity : public QObject {
     Q_OBJECT
 public:
