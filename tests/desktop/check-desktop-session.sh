@@ -106,32 +106,40 @@ mpris() { playerctl --player=orvin_player "$@"; }
 status_is() { [[ $(mpris status 2>/dev/null) == "$1" ]]; }
 title_is() { [[ $(mpris metadata xesam:title 2>/dev/null) == "$1" ]]; }
 # records the sink's monitor for up to 3 s and measures its last second:
-# prints "frequency level"
+# prints "frequency level bytes-recorded"
 listen() {
-  rm -f "$work/heard.raw"
+  rm -f "$work/heard.raw" "$work/heard.wav"
   if [[ $pulse_service == yes ]]; then
     timeout 3 parec --device=orvin_test.monitor --raw --format=s16le --channels=1 --rate=$rate \
       >"$work/heard.raw" 2>"$work/record.log" || true
   else
-    # (a WAV file: its header lies before the last second)
     timeout 3 pw-record --target=orvin_test -P stream.capture.sink=true --format=s16 --channels=1 \
       --rate=$rate "$work/heard.wav" 2>"$work/record.log" || true
-    mv "$work/heard.wav" "$work/heard.raw" 2>/dev/null || true
+    # (without its header, which would count as sound in a recording shorter than a second)
+    ffmpeg -hide_banner -loglevel error -nostdin -i "$work/heard.wav" -f s16le -ac 1 -ar $rate \
+      "$work/heard.raw" 2>>"$work/record.log" || true
   fi
+  touch "$work/heard.raw"
   tail -c $((rate * 2)) "$work/heard.raw" >"$work/last.raw"
-  "$meter" "$work/last.raw" $rate
+  echo "$("$meter" "$work/last.raw" $rate) $(stat -c %s "$work/heard.raw")"
+}
+# A measurement needs half a second of recording at least: an empty one is
+# silent.
+heard_enough() { # what bytes
+  (($2 >= rate)) || fail "$1: the sink's monitor gave $2 bytes: $(cat "$work/record.log")"
 }
 expect_tone() { # what
-  read -r frequency level < <(listen)
-  echo "$1: ${frequency} Hz at ${level} dBFS ($(stat -c %s "$work/heard.raw" 2>/dev/null || echo 0) bytes)"
-  cat "$work/record.log"
+  read -r frequency level bytes < <(listen)
+  echo "$1: ${frequency} Hz at ${level} dBFS ($bytes bytes)"
+  heard_enough "$1" "$bytes"
   awk -v f="$frequency" -v l="$level" 'BEGIN { exit !(f > 430 && f < 450 && l > -30) }' ||
     fail "$1: no 440 Hz tone (${frequency} Hz, ${level} dBFS)"
 }
 expect_silence() { # what
-  read -r frequency level < <(listen)
-  echo "$1: ${level} dBFS"
-  awk -v l="$level" 'BEGIN { exit !(l < -60) }' || fail "$1: still sounding (${level} dBFS)"
+  read -r frequency level bytes < <(listen)
+  echo "$1: ${level} dBFS ($bytes bytes)"
+  heard_enough "$1" "$bytes"
+  awk -v l="$level" 'BEGIN { exit !(l < -60) }' || fail "$1: still sounding (${level} dBFS, ${frequency} Hz)"
 }
 # What the mixers read about the player's sound, from one look at the
 # server(s): the files of read_sound_servers.
