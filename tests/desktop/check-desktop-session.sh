@@ -282,4 +282,8 @@ expect_silence "stopped"
 dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.orvin_player /org/mpris/MediaPlayer2 \
   org.mpris.MediaPlayer2.Quit
 wait_for bash -c "! kill -0 $player_pid" || fail "Quit did not end the program"
+# (a sanitizer's finding ends the program with another status)
+status=0
+wait "$player_pid" || status=$?
+((status == 0)) || fail "the program ended with status $status: $(tail -n 30 "$work/player.log")"
 echo "desktop session: OK"
