@@ -49,10 +49,18 @@ for _ in $(seq 100); do [[ -s $work/bus ]] && break; sleep 0.1; done
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
+# waits up to SECONDS for a command to succeed
+wait_up_to() { # SECONDS COMMAND...
+  local deadline=$((SECONDS + $1))
+  shift
+  while ((SECONDS < deadline)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+wait_briefly() { wait_up_to 10 "$@"; }
+wait_for() { wait_up_to 20 "$@"; }
+
 # --- the sound server ---
 rate=44100
-# waits up to 10 s for a command to succeed
-wait_briefly() { for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
 pipewire_has() { # TYPE (Client, Node) PROPERTY VALUE
   pw-dump 2>/dev/null | jq -e --arg type "PipeWire:Interface:$1" --arg key "$2" --arg value "$3" \
     'any(.[]; .type == $type and .info.props[$key] == $value)' >/dev/null
@@ -96,12 +104,6 @@ if [[ $pulse_service == yes ]]; then
 fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# waits up to 20 s for a command to succeed
-wait_for() {
-  local deadline=$((SECONDS + 20))
-  while ((SECONDS < deadline)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
 mpris() { playerctl --player=orvin_player "$@"; }
 status_is() { [[ $(mpris status 2>/dev/null) == "$1" ]]; }
 title_is() { [[ $(mpris metadata xesam:title 2>/dev/null) == "$1" ]]; }
