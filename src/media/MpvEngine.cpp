@@ -41,7 +41,11 @@ constexpr const char* const engineOptions[][2] = {
     // Left to itself the engine would try SDL's output as well, which only
     // wraps the same servers: on a machine without sound, SDL's search for
     // a driver took 110 ms each time the output was set up for a new format.
-    {"ao", "pipewire,pulse,alsa,jack"},
+    // PulseAudio first, also where PipeWire serves it: the mixers there label
+    // a stream by its client's name, which a PulseAudio client sets (see
+    // SoundStreamIdentity) but the engine's PipeWire output leaves to the
+    // executable's file name.
+    {"ao", "pulse,pipewire,alsa,jack"},
     {"audio-fallback-to-null", "yes"},
     {"audio-display", "no"},
     {"sub-auto", "no"},
