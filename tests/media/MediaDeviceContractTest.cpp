@@ -72,11 +72,78 @@ private slots:
         QCOMPARE(device.CurrentPosition(), 1234);
         QCOMPARE(device.mode(), Mode::Stopped);
 
-        // Out-of-range seeks land on the ends.
+        // Seeks outside the file are refused: it stays where it was.
         device.SeekTo(-50);
-        QCOMPARE(device.CurrentPosition(), 0);
+        QCOMPARE(device.CurrentPosition(), 1234);
         device.SeekTo(device.TrackLength() + 5000);
-        QCOMPARE(device.CurrentPosition(), device.TrackLength());
+        QCOMPARE(device.CurrentPosition(), 1234);
+        QCOMPARE(device.mode(), Mode::Stopped);
+    }
+
+    // What the device refuses, by where the file stands: the file stays
+    // where it was, in the mode it was in, and Play goes on from there.
+    void refusedCommandLeavesTheFileWhereItWas_data()
+    {
+        using Command = std::function<void(MediaDevice&)>;
+        QTest::addColumn<QString>("standing");
+        QTest::addColumn<Command>("command");
+        const Command pastTheLength = [](MediaDevice& d) { d.SeekTo(d.TrackLength() + 1); };
+        const Command farPastTheLength = [](MediaDevice& d) { d.SeekTo(d.TrackLength() * 2 + 5000); };
+        const Command belowZero = [](MediaDevice& d) { d.SeekTo(-1); };
+        const Command pause = [](MediaDevice& d) { d.Pause(); };
+        const Command play = [](MediaDevice& d) { d.Play(); };
+        for (const char* standing : {"just opened", "paused", "playing", "at its end"}) {
+            QTest::addRow("%s, seek 1 ms past the length", standing) << QString(standing) << pastTheLength;
+            QTest::addRow("%s, seek far past the length", standing) << QString(standing) << farPastTheLength;
+            QTest::addRow("%s, seek below 0", standing) << QString(standing) << belowZero;
+        }
+        for (const char* standing : {"just opened", "paused", "at its end"})
+            QTest::addRow("%s, Pause", standing) << QString(standing) << pause;
+        QTest::addRow("at its end, Play") << QString("at its end") << play;
+    }
+    void refusedCommandLeavesTheFileWhereItWas()
+    {
+        QFETCH(QString, standing);
+        QFETCH(std::function<void(MediaDevice&)>, command);
+        MediaDevice device;
+        // An mp3's length is the engine's estimate: the likeliest to be
+        // taken for a place outside the file.
+        open(device, MediaFixtures::tone("mp3", 10, "tone-long"));
+        const int length = device.TrackLength();
+        if (standing == "paused" || standing == "playing") {
+            device.SeekTo(4000);
+            device.Play();
+            QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > 4300, 5000);
+            if (standing == "paused")
+                device.Pause();
+        } else if (standing == "at its end") {
+            device.SeekTo(length);
+        }
+        const Mode modeBefore = device.mode();
+        const int before = device.CurrentPosition();
+
+        command(device);
+        QCOMPARE(device.mode(), modeBefore);
+        if (modeBefore == Mode::Playing) {
+            QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > before + 300, 5000);
+            QVERIFY2(device.CurrentPosition() < before + 3000, qPrintable(QString::number(device.CurrentPosition())));
+            return;
+        }
+        QCOMPARE(device.CurrentPosition(), before);
+        QTest::qWait(300); // anything the engine was asked to do is done meanwhile
+        QCOMPARE(device.mode(), modeBefore);
+        QCOMPARE(device.CurrentPosition(), before);
+
+        device.Play();
+        if (standing == "at its end") {
+            QTest::qWait(300);
+            QCOMPARE(device.CurrentPosition(), length);
+            QCOMPARE(device.mode(), Mode::Stopped);
+            return;
+        }
+        QCOMPARE(device.mode(), Mode::Playing);
+        QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > before + 300, 5000);
+        QVERIFY2(device.CurrentPosition() < before + 3000, qPrintable(QString::number(device.CurrentPosition())));
     }
 
     void playsToTheEndAndStaysThere_data() { formatTable(); }
