@@ -316,6 +316,51 @@ private slots:
         }
     }
 
+    // A seek a little ahead of the playing position, a second or so after
+    // Play went on from a Pause (Play seeks to where the Pause was): playback
+    // goes on from the target, and once the engine has moved on the position
+    // never reads before the target.
+    void seekAheadSoonAfterResumingLandsOnItsTarget_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"wav", "mp3", "ogg", "wma", "avi"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+    void seekAheadSoonAfterResumingLandsOnItsTarget()
+    {
+        QFETCH(QString, format);
+        MediaDevice device;
+        open(device, MediaFixtures::tone(format, 30, "thirty"));
+        for (int round = 0; round < 6; ++round) {
+            const int start = 2000 + round * 4000;
+            device.SeekTo(start);
+            device.Play();
+            QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > start + 400, 5000);
+            device.Pause();
+            const int resume = device.CurrentPosition();
+            device.SeekTo(resume);
+            device.Play();
+            QTest::qWait(300 + (round % 3) * 400);
+            const int target = device.CurrentPosition() + 500 + (round % 2) * 500;
+            device.SeekTo(target);
+            device.Play();
+
+            const QString where = QString("round %1, resumed at %2, sought to %3: ").arg(round).arg(resume).arg(target);
+            QElapsedTimer sinceSeek;
+            sinceSeek.start();
+            int position = device.CurrentPosition();
+            while (position < target + 300 && sinceSeek.elapsed() < 5000) {
+                QVERIFY2(position >= target - 50, qPrintable(where + QString::number(position)));
+                QTest::qWait(5);
+                position = device.CurrentPosition();
+            }
+            QVERIFY2(position >= target + 300, qPrintable(where + "still at " + QString::number(position)));
+            // Moved on from the target, not from before it: the position keeps
+            // pace with the time since the seek.
+            QVERIFY2(position <= target + sinceSeek.elapsed() + 50, qPrintable(where + QString::number(position)));
+        }
+    }
+
     void openClosesThePreviousFile()
     {
         MediaDevice device;
