@@ -466,7 +466,11 @@ void MediaDevice::SeekTo(int positionMs)
     engine->lengthAtLoadMs.reset();
     drainEvents();
     const int length = lengthMs();
-    const int target = std::clamp(positionMs, 0, length > 0 ? length : INT_MAX);
+    // A place outside the file is refused, as every refused command is:
+    // silently, leaving the file where it was and as it was.
+    if (positionMs < 0 || (length > 0 && positionMs > length))
+        return;
+    const int target = positionMs;
     mpv_handle* mpv = engine->mpv->handle();
     mpv_set_property_string(mpv, "pause", "yes");
     const QByteArray seconds = QByteArray::number(target / 1000.0, 'f', 3);

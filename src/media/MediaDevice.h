@@ -18,11 +18,15 @@ class VideoSurface;
 //    video's first picture is on the display when Open returns. Failure raises EMCIDeviceError
 //    (engine text or "Unknown error code") and leaves nothing open. Open never
 //    blocks for more than a few seconds.
-//  - SeekTo(ms) leaves the file stopped at ms; CurrentPosition() right after
-//    it returns ms (clamped to 0 .. TrackLength()).
+//  - SeekTo(ms) with 0 <= ms <= TrackLength() leaves the file stopped at ms;
+//    CurrentPosition() right after it returns ms. A seek to the length
+//    stands at the end.
 //  - A file played to its end stands with CurrentPosition() == TrackLength()
 //    until a seek or the next Open.
 //  - TogglePause: playing -> paused, paused -> playing, otherwise nothing.
+//  - A command the open file cannot carry out is refused silently and leaves
+//    the file where it was, in the mode it was in: a seek below 0 or past
+//    the length, Play at the end, Pause while not playing.
 //  - With nothing open Play, Pause, TogglePause, SeekTo and TrackLength raise
 //    EMCIDeviceError("No MCI device open"); CurrentPosition and
 //    UseMilliseconds do not check (position 0).

@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "core/ClockText.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
 #include <QtEndian>
@@ -389,6 +390,61 @@ private slots:
         f.MediaPlayer1->Play();
         QTRY_VERIFY_WITH_TIMEOUT((f.Timer1Timer(), f.MediaPlayer1->FileName == b), 5000);
         QCOMPARE(f.CurrentRow, 1);
+        QVERIFY(f.IsPlaying);
+        QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Playing);
+    }
+
+    // Paused in a long track past the whole length of the next one: Play on
+    // the shorter track cannot go to that place, and plays it from its start
+    // to its end; then the next row plays.
+    void resumePlaceBeyondAShorterTrackPlaysItFromItsStart()
+    {
+        const QString a = MediaFixtures::tone("mp3", 90, "ninety");
+        const QString b = MediaFixtures::tone("ogg", 40, "forty");
+        const QString c = MediaFixtures::tone("wav", 2, "C");
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        tickByHand({f.Timer1, f.Timer3, f.Timer4});
+        ModalDriver driver;
+        loadInto(f, driver, 0, a);
+        loadInto(f, driver, 1, b);
+        loadInto(f, driver, 2, c);
+        loadInto(f, driver, 0, a);
+        click(f.Image2);
+        clickSeekBarAt(f, 324); // 50 %
+        click(f.Image2);
+        QVERIFY(!f.IsPlaying);
+        QVERIFY2(f.ResumePosition >= 45000 && f.ResumePosition < 46000, qPrintable(QString::number(f.ResumePosition)));
+
+        loadInto(f, driver, 1, b);
+        const int length = f.MediaPlayer1->TrackLength();
+        QVERIFY(length < f.ResumePosition);
+        click(f.Image2);
+        QElapsedTimer played;
+        played.start();
+        QVERIFY(f.IsPlaying);
+        QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Playing);
+        f.Timer1Timer();
+        QCOMPARE(f.Label8->caption(), QString("00:00"));
+        QCOMPARE(f.Label2->caption(), QString("0%"));
+        QCOMPARE(f.Label13->caption(), QString("Възпроизвеждане"));
+        QCOMPARE(f.MediaPlayer1->FileName, b);
+
+        // One tick a second, as the progress timer gives them, up to the advance.
+        QString elapsed = f.Label8->caption();
+        QString percent;
+        while (f.MediaPlayer1->FileName == b && played.elapsed() < length + 20000) {
+            QTest::qWait(1000);
+            f.Timer1Timer();
+            QVERIFY2(f.Label8->caption() >= elapsed, qPrintable(f.Label8->caption() + " after " + elapsed));
+            elapsed = f.Label8->caption();
+            percent = f.Label2->caption();
+        }
+        QCOMPARE(f.MediaPlayer1->FileName, c);
+        // Playback runs no faster than the clock: the whole track was played.
+        QVERIFY2(played.elapsed() >= length - 1000, qPrintable(QString::number(played.elapsed())));
+        QVERIFY2(percent.chopped(1).toInt() >= 97, qPrintable(percent)); // the advancing tick shows the end
+        QCOMPARE(f.CurrentRow, 2);
         QVERIFY(f.IsPlaying);
         QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Playing);
     }

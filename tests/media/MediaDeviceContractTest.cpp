@@ -72,11 +72,78 @@ private slots:
         QCOMPARE(device.CurrentPosition(), 1234);
         QCOMPARE(device.mode(), Mode::Stopped);
 
-        // Out-of-range seeks land on the ends.
+        // Seeks outside the file are refused: it stays where it was.
         device.SeekTo(-50);
-        QCOMPARE(device.CurrentPosition(), 0);
+        QCOMPARE(device.CurrentPosition(), 1234);
         device.SeekTo(device.TrackLength() + 5000);
-        QCOMPARE(device.CurrentPosition(), device.TrackLength());
+        QCOMPARE(device.CurrentPosition(), 1234);
+        QCOMPARE(device.mode(), Mode::Stopped);
+    }
+
+    // What the device refuses, by where the file stands: the file stays
+    // where it was, in the mode it was in, and Play goes on from there.
+    void refusedCommandLeavesTheFileWhereItWas_data()
+    {
+        using Command = std::function<void(MediaDevice&)>;
+        QTest::addColumn<QString>("standing");
+        QTest::addColumn<Command>("command");
+        const Command pastTheLength = [](MediaDevice& d) { d.SeekTo(d.TrackLength() + 1); };
+        const Command farPastTheLength = [](MediaDevice& d) { d.SeekTo(d.TrackLength() * 2 + 5000); };
+        const Command belowZero = [](MediaDevice& d) { d.SeekTo(-1); };
+        const Command pause = [](MediaDevice& d) { d.Pause(); };
+        const Command play = [](MediaDevice& d) { d.Play(); };
+        for (const char* standing : {"just opened", "paused", "playing", "at its end"}) {
+            QTest::addRow("%s, seek 1 ms past the length", standing) << QString(standing) << pastTheLength;
+            QTest::addRow("%s, seek far past the length", standing) << QString(standing) << farPastTheLength;
+            QTest::addRow("%s, seek below 0", standing) << QString(standing) << belowZero;
+        }
+        for (const char* standing : {"just opened", "paused", "at its end"})
+            QTest::addRow("%s, Pause", standing) << QString(standing) << pause;
+        QTest::addRow("at its end, Play") << QString("at its end") << play;
+    }
+    void refusedCommandLeavesTheFileWhereItWas()
+    {
+        QFETCH(QString, standing);
+        QFETCH(std::function<void(MediaDevice&)>, command);
+        MediaDevice device;
+        // An mp3's length is the engine's estimate: the likeliest to be
+        // taken for a place outside the file.
+        open(device, MediaFixtures::tone("mp3", 10, "tone-long"));
+        const int length = device.TrackLength();
+        if (standing == "paused" || standing == "playing") {
+            device.SeekTo(4000);
+            device.Play();
+            QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > 4300, 5000);
+            if (standing == "paused")
+                device.Pause();
+        } else if (standing == "at its end") {
+            device.SeekTo(length);
+        }
+        const Mode modeBefore = device.mode();
+        const int before = device.CurrentPosition();
+
+        command(device);
+        QCOMPARE(device.mode(), modeBefore);
+        if (modeBefore == Mode::Playing) {
+            QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > before + 300, 5000);
+            QVERIFY2(device.CurrentPosition() < before + 3000, qPrintable(QString::number(device.CurrentPosition())));
+            return;
+        }
+        QCOMPARE(device.CurrentPosition(), before);
+        QTest::qWait(300); // anything the engine was asked to do is done meanwhile
+        QCOMPARE(device.mode(), modeBefore);
+        QCOMPARE(device.CurrentPosition(), before);
+
+        device.Play();
+        if (standing == "at its end") {
+            QTest::qWait(300);
+            QCOMPARE(device.CurrentPosition(), length);
+            QCOMPARE(device.mode(), Mode::Stopped);
+            return;
+        }
+        QCOMPARE(device.mode(), Mode::Playing);
+        QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > before + 300, 5000);
+        QVERIFY2(device.CurrentPosition() < before + 3000, qPrintable(QString::number(device.CurrentPosition())));
     }
 
     void playsToTheEndAndStaysThere_data() { formatTable(); }
@@ -246,6 +313,51 @@ private slots:
                          qPrintable(QString("round %1: %2 ms after a seek to %3").arg(round).arg(position).arg(resume)));
                 QThread::msleep(2);
             }
+        }
+    }
+
+    // A seek a little ahead of the playing position, a second or so after
+    // Play went on from a Pause (Play seeks to where the Pause was): playback
+    // goes on from the target, and once the engine has moved on the position
+    // never reads before the target.
+    void seekAheadSoonAfterResumingLandsOnItsTarget_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"wav", "mp3", "ogg", "wma", "avi"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+    void seekAheadSoonAfterResumingLandsOnItsTarget()
+    {
+        QFETCH(QString, format);
+        MediaDevice device;
+        open(device, MediaFixtures::tone(format, 30, "thirty"));
+        for (int round = 0; round < 6; ++round) {
+            const int start = 2000 + round * 4000;
+            device.SeekTo(start);
+            device.Play();
+            QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > start + 400, 5000);
+            device.Pause();
+            const int resume = device.CurrentPosition();
+            device.SeekTo(resume);
+            device.Play();
+            QTest::qWait(300 + (round % 3) * 400);
+            const int target = device.CurrentPosition() + 500 + (round % 2) * 500;
+            device.SeekTo(target);
+            device.Play();
+
+            const QString where = QString("round %1, resumed at %2, sought to %3: ").arg(round).arg(resume).arg(target);
+            QElapsedTimer sinceSeek;
+            sinceSeek.start();
+            int position = device.CurrentPosition();
+            while (position < target + 300 && sinceSeek.elapsed() < 5000) {
+                QVERIFY2(position >= target - 50, qPrintable(where + QString::number(position)));
+                QTest::qWait(5);
+                position = device.CurrentPosition();
+            }
+            QVERIFY2(position >= target + 300, qPrintable(where + "still at " + QString::number(position)));
+            // Moved on from the target, not from before it: the position keeps
+            // pace with the time since the seek.
+            QVERIFY2(position <= target + sinceSeek.elapsed() + 50, qPrintable(where + QString::number(position)));
         }
     }
 
