@@ -4,6 +4,7 @@
 #include "desktop/DesktopIntegration.h"
 #include "desktop/ProgramCommandLine.h"
 #include "desktop/SoundStreamIdentity.h"
+#include "desktop/WindowFileDrops.h"
 #include "forms/HandedOverFile.h"
 #include "forms/OrvinProgram.h"
 #include "forms/StartupWarmUp.h"
@@ -54,14 +55,18 @@ int main(int argc, char** argv)
     }
     OrvinProgram program(warmUp.takeSkinPictures());
     QObject::connect(&program.Form1, &TForm1::closed, &application, &QApplication::quit, Qt::QueuedConnection);
-    // A file handed over by a file manager ("Open with"): the engine starts
-    // while the window shows, and the file is loaded once it is shown.
-    // One file from a shell: as the program's one argument always was.
+    // One file from a shell: loaded as the program's one argument always was
+    // (the engine starts while the window shows, the file loads once it is
+    // shown). Several, or any from the desktop, are handed over as a drop is.
+    const bool oneFileFromShell = !commandLine.fromDesktop && commandLine.files.size() == 1;
     const QStringList arguments = {QApplication::arguments().value(0), commandLine.files.value(0)};
-    if (namesHandedOverFile(arguments))
+    if (!commandLine.files.isEmpty() && (!oneFileFromShell || namesHandedOverFile(arguments)))
         program.Form1.MediaPlayer1->prepareEngine();
     program.Form1.show();
     DesktopIntegration desktop(program);
-    loadHandedOverFile(program.Form1, arguments);
+    if (oneFileFromShell)
+        loadHandedOverFile(program.Form1, arguments);
+    else
+        desktop.fileDrops().handOver(commandLine.fileUrls());
     return application.exec();
 }

@@ -20,6 +20,9 @@ public:
     explicit DesktopIntegration(OrvinProgram& program);
     ~DesktopIntegration() override;
 
+    // Where files handed over to the program go (drops, the command line, a second start).
+    WindowFileDrops& fileDrops() const { return *drops; }
+
     // The media controls, once on the bus (null before, or without a bus).
     MprisService* mediaControls() const { return mpris.get(); }
 
