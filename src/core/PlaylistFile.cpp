@@ -24,7 +24,8 @@ QString localPathOf(const QString& entry, const QString& playlistFolder)
 
 void addEntry(PlaylistEntries& entries, const QString& text, const QString& playlistFolder)
 {
-    const QString path = localPathOf(text, playlistFolder);
+    // A NUL would end the name early where the file system reads it.
+    const QString path = text.contains(QChar(0)) ? QString() : localPathOf(text, playlistFolder);
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         ++entries.notLocal;
     else

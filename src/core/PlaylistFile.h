@@ -12,7 +12,7 @@ PlaylistFormat playlistFormatOf(const QString& fileName);
 
 struct PlaylistEntries {
     QStringList localPaths; // in the playlist's order, absolute and cleaned
-    int notLocal = 0;       // entries that name no local file (web addresses, other schemes)
+    int notLocal = 0;       // entries that name no local file (web addresses, other schemes, NULs)
 };
 
 // The entries of a playlist's content. Relative entries are taken relative to

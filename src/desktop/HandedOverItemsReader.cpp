@@ -62,7 +62,7 @@ void HandedOverItemsReader::readItem(const QUrl& item)
     }
     const QString path = item.toLocalFile();
     struct stat status {};
-    if (!QFileInfo(path).isAbsolute() || ::stat(QFile::encodeName(path).constData(), &status) != 0) {
+    if (!QFileInfo(path).isAbsolute() || path.contains(QChar(0)) || ::stat(QFile::encodeName(path).constData(), &status) != 0) {
         ++skippedCount;
         return;
     }
