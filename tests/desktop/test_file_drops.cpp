@@ -271,6 +271,119 @@ private slots:
         QCOMPARE(rowsOf(form), QStringList({"<празно> | "}));
     }
 
+    // Bad input leaves the player up, the list as it was plus what could be
+    // added, and at most one message; Play then plays the first file added.
+    void badInput_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"symbolic link loops", "folder of 100 000 entries", "unreadable subfolder",
+                                 "FIFOs and devices", "names that are not UTF-8", "50 MB playlist of garbage",
+                                 "playlist of FIFOs, devices, folders and addresses", "folder vanishing while read"})
+            QTest::newRow(kind) << QString::fromUtf8(kind);
+    }
+    void badInput()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString kept = MediaFixtures::tone("wav", 2, "drop-kept-bad");
+        const QByteArray rootBytes = QFile::encodeName(root.path());
+        QStringList dropped; // what is dropped, in order
+        QStringList expected; // the rows it should add
+        bool someMayBeMissing = false; // the folder goes away under the reader
+        std::thread remover;
+
+        if (kind == "symbolic link loops") {
+            expected = {put(root, "dir/a.wav"), put(root, "dir/sub/b.wav")};
+            QVERIFY(::symlink("..", (rootBytes + "/dir/sub/up").constData()) == 0);
+            QVERIFY(::symlink(".", (rootBytes + "/dir/self").constData()) == 0);
+            QVERIFY(::symlink("l2.wav", (rootBytes + "/dir/l1.wav").constData()) == 0);
+            QVERIFY(::symlink("l1.wav", (rootBytes + "/dir/l2.wav").constData()) == 0);
+            dropped = {root.filePath("dir")};
+        } else if (kind == "folder of 100 000 entries") {
+            QDir().mkpath(root.filePath("big"));
+            for (int i = 0; i < 100000; ++i) {
+                const QByteArray name = rootBytes + "/big/" + QByteArray::number(i) + ".txt";
+                const int descriptor = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+                QVERIFY(descriptor >= 0);
+                ::close(descriptor);
+            }
+            expected = {put(root, "big/track 2.wav"), put(root, "big/track 10.wav")};
+            dropped = {root.filePath("big")};
+        } else if (kind == "unreadable subfolder") {
+            expected = {put(root, "dir/a.wav")};
+            const QString locked = put(root, "dir/locked/b.wav");
+            QVERIFY(::chmod((rootBytes + "/dir/locked").constData(), 0) == 0);
+            if (::geteuid() == 0) // root reads it all the same
+                expected << locked;
+            dropped = {root.filePath("dir")};
+        } else if (kind == "FIFOs and devices") {
+            expected = {put(root, "dir/a.wav")};
+            QVERIFY(::mkfifo((rootBytes + "/dir/pipe.mp3").constData(), 0644) == 0);
+            QVERIFY(::symlink("/dev/zero", (rootBytes + "/dir/zero.wav").constData()) == 0);
+            QVERIFY(::symlink("/dev/null", (rootBytes + "/dir/null.mp3").constData()) == 0);
+            dropped = {root.filePath("dir"), root.filePath("dir/pipe.mp3"), "/dev/zero"};
+        } else if (kind == "names that are not UTF-8") {
+            expected = {put(root, "dir/good.wav")};
+            QVERIFY(::link(QFile::encodeName(expected.at(0)).constData(), (rootBytes + "/dir/bad\xff\xfe.wav").constData())
+                    == 0);
+            dropped = {root.filePath("dir")};
+        } else if (kind == "50 MB playlist of garbage") {
+            QByteArray garbage(50 * 1024 * 1024, Qt::Uninitialized);
+            QRandomGenerator generator(24);
+            generator.fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
+            dropped = {writeFile(root.filePath("garbage.m3u"), garbage)};
+        } else if (kind == "playlist of FIFOs, devices, folders and addresses") {
+            expected = {put(root, "good.wav")};
+            QVERIFY(::mkfifo((rootBytes + "/pipe.wav").constData(), 0644) == 0);
+            QDir(root.path()).mkdir("folder.wav");
+            dropped = {writeFile(root.filePath("bad.m3u"),
+                                 "pipe.wav\n/dev/zero\nfolder.wav\nhttp://example.com/a.wav\nmissing.wav\ngood.wav\n")};
+        } else if (kind == "folder vanishing while read") {
+            const QString source = put(root, "source.wav");
+            for (int i = 0; i < 300; ++i) {
+                const QString path = root.filePath(QStringLiteral("going/%1/t.wav").arg(i));
+                QDir().mkpath(QFileInfo(path).path());
+                QVERIFY(QFile::link(source, path) || ::link(QFile::encodeName(source), QFile::encodeName(path)) == 0);
+                expected << path;
+            }
+            someMayBeMissing = true;
+            dropped = {root.filePath("going")};
+        }
+
+        auto program = startProgram();
+        TForm1& form = program->Form1;
+        WindowFileDrops drops(form);
+        ModalDriver driver;
+        dropAndWait(form, drops, uriListOf({kept}));
+        form.StringGrid1SelectCell(1); // the empty row: what is dropped goes after "kept"
+        form.StringGrid1->selectRow(1);
+        QVERIFY(dropOn(&form, uriListOf(dropped)));
+        if (someMayBeMissing)
+            remover = std::thread([&root] { QDir(root.filePath("going")).removeRecursively(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!drops.isAddingRows(), 120000);
+        if (remover.joinable())
+            remover.join();
+        ::chmod((rootBytes + "/dir/locked").constData(), 0755);
+
+        QVERIFY2(driver.messageBoxTexts.size() <= 1, qPrintable(driver.messageBoxTexts.join('\n')));
+        QVERIFY(form.isVisible());
+        const QStringList paths = pathsOf(form);
+        QCOMPARE(paths.value(0), kept);
+        if (someMayBeMissing) {
+            // What was read before it went, in order.
+            qsizetype next = 0;
+            for (const QString& path : paths.mid(1)) {
+                next = expected.indexOf(path, next);
+                QVERIFY2(next >= 0, qPrintable(path));
+            }
+        } else {
+            QCOMPARE(paths.mid(1), expected);
+        }
+        // Play plays the first file added, or "kept" when none was.
+        QCOMPARE(pressPlay(form), paths.size() > 1 ? paths.at(1) : kept);
+    }
+
     // Dragged text without files is not taken.
     void plainTextIsRefused()
     {
