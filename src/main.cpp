@@ -2,6 +2,7 @@
 // video window, show the main window and run until it is closed.
 
 #include "desktop/DesktopIntegration.h"
+#include "desktop/FileHandOver.h"
 #include "desktop/ProgramCommandLine.h"
 #include "desktop/SoundStreamIdentity.h"
 #include "desktop/WindowFileDrops.h"
@@ -53,6 +54,9 @@ int main(int argc, char** argv)
         if (commandLine.action != ProgramCommandLine::Action::Start)
             return answerCommandLine(commandLine);
     }
+    // Started by the desktop while a player runs: that player takes the files.
+    if (commandLine.fromDesktop && handOverToRunningPlayer(commandLine.fileUrls()))
+        return 0;
     OrvinProgram program(warmUp.takeSkinPictures());
     QObject::connect(&program.Form1, &TForm1::closed, &application, &QApplication::quit, Qt::QueuedConnection);
     // One file from a shell: loaded as the program's one argument always was
