@@ -122,8 +122,15 @@ void HandedOverItemsReader::readFolder(const QByteArray& folder, int depth)
 
 void HandedOverItemsReader::readPlaylist(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened without waiting and checked again once open: a FIFO put in the
+    // playlist's place since it was looked at would otherwise block for a writer.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    QFile file;
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         ++skippedCount;
         return;
     }
@@ -135,8 +142,8 @@ void HandedOverItemsReader::readPlaylist(const QString& path)
         if (cancelled)
             return;
         // Files only; a playlist inside a playlist is not read (it could name itself).
-        struct stat status {};
-        if (::stat(QFile::encodeName(entry).constData(), &status) == 0 && S_ISREG(status.st_mode)
+        struct stat entryStatus {};
+        if (::stat(QFile::encodeName(entry).constData(), &entryStatus) == 0 && S_ISREG(entryStatus.st_mode)
             && playlistFormatOf(entry) == PlaylistFormat::NotAPlaylist)
             take(entry);
         else
