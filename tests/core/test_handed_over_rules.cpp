@@ -50,7 +50,7 @@ private slots:
         for (const char* name : {"a.mp3", "B.WAV", "c.Ogg", "d.wma", "e.mp2", "f.mp1", "g.mp0", "h.cda", "i.mpg",
                                  "j.avi", "k.asf", "l.wmv", "песен.mp3", "dots.in.name.wav"})
             QTest::newRow(name) << QString::fromUtf8(name) << true;
-        for (const char* name : {"cover.jpg", "notes.txt", "a.flac", "mp3", "a.mp3.part", "a.mp", ""})
+        for (const char* name : {"cover.jpg", "notes.txt", "a.flac", "mp3", "a.mp3.tmp", "a.mp", ""})
             QTest::newRow(*name ? name : "empty") << QString::fromUtf8(name) << false;
     }
     void offeredKinds()
