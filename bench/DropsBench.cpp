@@ -2,8 +2,9 @@
 // drop on the window hands them over, in the real window with its timers
 // running. Measures the time until every row is in, the longest stall of the
 // event loop meanwhile (the largest gap between turns of a 1 ms timer), and
-// the anonymous memory the rows take.
-// Prints: rows=N all_rows_ms=T longest_stall_ms=S anon_kb_per_1000_rows=M
+// the anonymous memory the drop added (the rows, and the engine's load of
+// the first file, which a single file's drop shows alone).
+// Prints: rows=N all_rows_ms=T longest_stall_ms=S anon_kb=M
 //
 // Usage: orvin-bench-drops ITEM...   (paths of files, folders or playlists)
 
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
     int rows = 0;
     for (int i = 0; i < form.StringGrid1->rowCount(); ++i)
         rows += form.StringGrid1->cell(i) != TForm1::PlaceholderText;
-    std::printf("rows=%d all_rows_ms=%.1f longest_stall_ms=%.1f anon_kb_per_1000_rows=%.0f\n", rows, allRowsMs,
-                longestStallMs, rows > 0 ? (anonAfter - anonBefore) * 1000.0 / rows : 0.0);
+    std::printf("rows=%d all_rows_ms=%.1f longest_stall_ms=%.1f anon_kb=%ld\n", rows, allRowsMs, longestStallMs,
+                anonAfter - anonBefore);
     return 0;
 }
