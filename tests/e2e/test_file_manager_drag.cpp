@@ -1,11 +1,16 @@
 // A real drag from a real file manager: Thunar, under openbox on a private X
 // server, shows a folder holding an album; the album's folder is dragged with
 // the pointer (xdotool) onto the player's window. The album's first track in
-// natural order must be loaded, and Play must play it.
+// natural order must be loaded, and Play must play it. And "Open with" from
+// the desktop while the player sits behind the file manager: the player takes
+// the files and comes to the front.
+#include "../desktop/PrivateSessionBus.h"
 #include "MediaFixtures.h"
 #include "PlayerUnderX.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,6 +41,21 @@ QRect changedArea(const QImage& before, const QImage& after)
             if (before.pixel(x, y) != after.pixel(x, y))
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+QString xdotoolText(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(20000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n').value(0).trimmed();
+}
+
+// The first visible window of a process, as xdotool finds it; empty if none yet.
+QString windowOf(const QProcess& process)
+{
+    return xdotoolText({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(process.processId())});
 }
 } // namespace
 
@@ -118,7 +138,58 @@ private slots:
         thunar.terminate();
         thunar.waitForFinished(5000);
     }
+    void openWithBringsTheRunningPlayerToTheFront();
 };
+
+// The desktop entry's command on a file while the player runs behind the
+// file manager: the player takes the file, comes to the front, and Play
+// plays the file.
+void FileManagerDragTest::openWithBringsTheRunningPlayerToTheFront()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("thunar")).isEmpty())
+        QSKIP("thunar is not installed");
+    PrivateSessionBus session;
+    if (session.address.isEmpty())
+        QSKIP("no session bus could be started (dbus-daemon)");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address);
+    const QDBusConnection bus = QDBusConnection::connectToBus(session.address, QStringLiteral("front"));
+    Player player;
+    player.process().setProcessEnvironment(environment);
+    const QString failure = player.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(waitFor([&] {
+        return bus.interface()->isServiceRegistered(QStringLiteral("org.mpris.MediaPlayer2.orvin_player")).value();
+    }));
+    const QString playerWindow = windowOf(player.process());
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("песен.wav"));
+    QVERIFY(QFile::copy(MediaFixtures::tone(QStringLiteral("wav"), 60), file));
+    QProcess thunar;
+    thunar.start(QStringLiteral("thunar"), {folder.path()});
+    QString thunarWindow;
+    QVERIFY(waitFor([&] { return !(thunarWindow = windowOf(thunar)).isEmpty(); }, 60000));
+    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), thunarWindow}));
+    QVERIFY(waitFor([&] { return xdotoolText({QStringLiteral("getactivewindow")}) == thunarWindow; }));
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(ORVIN_PLAYER_PATH), {QStringLiteral("--from-desktop"), file});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(waitFor([&] { return holdsOpen(player.process().processId(), file); }),
+             "the running player does not hold the file open");
+    QVERIFY2(waitFor([&] { return xdotoolText({QStringLiteral("getactivewindow")}) == playerWindow; }),
+             "the running player did not come to the front");
+    const QImage elapsedBefore = screenPixels(player.onScreen(ElapsedTime));
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(player.onScreen(PlayButton).x()),
+                     QString::number(player.onScreen(PlayButton).y()), QStringLiteral("click"), QStringLiteral("1")}));
+    QVERIFY2(waitFor([&] { return screenPixels(player.onScreen(ElapsedTime)) != elapsedBefore; }),
+             "the elapsed time does not run");
+    thunar.terminate();
+    thunar.waitForFinished(5000);
+}
 
 QTEST_MAIN(FileManagerDragTest)
 #include "test_file_manager_drag.moc"
