@@ -24,9 +24,10 @@ QString localPathOf(const QString& entry, const QString& playlistFolder)
 
 void addEntry(PlaylistEntries& entries, const QString& text, const QString& playlistFolder)
 {
-    // A NUL would end the name early where the file system reads it.
-    const QString path = text.contains(QChar(0)) ? QString() : localPathOf(text, playlistFolder);
-    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+    const QString path = localPathOf(text, playlistFolder);
+    // A NUL (also one a "file:" URL spells as %00) would end the name early
+    // where the file system reads it.
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0)))
         ++entries.notLocal;
     else
         entries.localPaths << path;

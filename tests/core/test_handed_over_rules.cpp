@@ -85,8 +85,8 @@ private slots:
         QTest::newRow("m3u: file URLs become paths, other addresses are counted")
             << m3u
             << QByteArray("file:///music/%D0%B0%20b.mp3\nhttp://radio/x.mp3\nhttps://a/b\nsmb://nas/a.mp3\n"
-                          "file://otherhost/a.mp3\nftp://x/y\n")
-            << QStringList{"/music/а b.mp3"} << 5;
+                          "file://otherhost/a.mp3\nftp://x/y\nfile:///x/%00.mp3\n")
+            << QStringList{"/music/а b.mp3"} << 6;
         QTest::newRow("pls: entries by number, other keys left out")
             << pls
             << QByteArray("[playlist]\nFile2=b.mp3\nTitle2=B\nfile1=/a.mp3\nFile10=c.mp3\nFile3=http://x/y.mp3\n"
