@@ -51,12 +51,18 @@ int main(int argc, char** argv)
         for (int i = 0; i < argc; ++i)
             remaining << QString::fromLocal8Bit(argv[i]);
         commandLine = parseProgramCommandLine(remaining);
-        if (commandLine.action != ProgramCommandLine::Action::Start)
+        if (commandLine.action != ProgramCommandLine::Action::Start) {
+            warmUp.takeSkinPictures();
             return answerCommandLine(commandLine);
+        }
     }
     // Started by the desktop while a player runs: that player takes the files.
-    if (commandLine.fromDesktop && handOverToRunningPlayer(commandLine.fileUrls()))
+    // (An early end waits for the warm-up while the application still
+    // stands: its fontconfig set-up must not race the application's end.)
+    if (commandLine.fromDesktop && handOverToRunningPlayer(commandLine.fileUrls())) {
+        warmUp.takeSkinPictures();
         return 0;
+    }
     OrvinProgram program(warmUp.takeSkinPictures());
     QObject::connect(&program.Form1, &TForm1::closed, &application, &QApplication::quit, Qt::QueuedConnection);
     // One file from a shell: loaded as the program's one argument always was

@@ -8,9 +8,22 @@
 #include <QDBusMessage>
 #include <QTimer>
 
+#include <ctime>
+
 namespace {
+// The caller waits this long; the player takes only calls younger than
+// LatestTakenMs, leaving the answer time to arrive.
 constexpr int AnswerTimeoutMs = 1000;
+constexpr qlonglong LatestTakenMs = 800;
+
+// The same clock in every process of the machine.
+qlonglong monotonicMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qlonglong(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
+} // namespace
 
 const QString FileHandOverService::ObjectPath = QStringLiteral("/org/orvinplayer/FileHandOver");
 const QString FileHandOverService::Interface = QStringLiteral("org.orvinplayer.FileHandOver");
@@ -32,8 +45,12 @@ bool FileHandOverService::connectToBus(const QDBusConnection& connection)
     return true;
 }
 
-void FileHandOverService::HandOver(const QStringList& uris)
+void FileHandOverService::HandOver(const QStringList& uris, qlonglong sentAtMs)
 {
+    if (monotonicMs() - sentAtMs > LatestTakenMs) {
+        sendErrorReply(QDBusError::TimedOut, QStringLiteral("Handed over too late: the caller starts on its own."));
+        return;
+    }
     QList<QUrl> items;
     for (const QString& uri : uris)
         items << QUrl(uri, QUrl::StrictMode);
@@ -58,6 +75,6 @@ bool handOverToRunningPlayer(const QList<QUrl>& items)
         uris << QString::fromUtf8(item.toEncoded());
     QDBusMessage call = QDBusMessage::createMethodCall(MprisService::ServiceName, FileHandOverService::ObjectPath,
                                                        FileHandOverService::Interface, QStringLiteral("HandOver"));
-    call << uris;
+    call << uris << monotonicMs();
     return bus.call(call, QDBus::Block, AnswerTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -15,9 +16,12 @@ class WindowFileDrops;
 // to the front.
 //
 // On the bus: the object FileHandOverService::ObjectPath, interface
-// FileHandOverService::Interface, method HandOver(as uris), under the
-// player's media-controls name (org.mpris.MediaPlayer2.orvin_player).
-class FileHandOverService : public QObject {
+// FileHandOverService::Interface, method HandOver(as uris, x sentAtMs), under
+// the player's media-controls name (org.mpris.MediaPlayer2.orvin_player).
+// sentAtMs is the caller's CLOCK_MONOTONIC in milliseconds: a call that comes
+// too late (the running player was stopped or busy, and the caller has
+// started a player of its own) is refused, so the files never open twice.
+class FileHandOverService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.orvinplayer.FileHandOver")
 public:
@@ -31,7 +35,7 @@ public:
 
 public slots:
     // The URIs are read as a drop's are: local files only, never followed.
-    void HandOver(const QStringList& uris);
+    void HandOver(const QStringList& uris, qlonglong sentAtMs);
 
 private:
     TForm1& form;
@@ -40,5 +44,5 @@ private:
 };
 
 // Hands the items to the running player; false when there is no session bus,
-// no player, or it did not answer within a second (start as usual then).
+// no player, or it did not take them within a second (start as usual then).
 bool handOverToRunningPlayer(const QList<QUrl>& items);

@@ -344,6 +344,9 @@ void OpenWithTest::secondStartThatCannotHandOverStartsAsToday()
                      QString::number(second.onScreen(PlayButton).y()), QStringLiteral("click"), QStringLiteral("1")}));
     QVERIFY2(waitFor([&] { return shown(second, ElapsedTime) != elapsedBefore; }), "the elapsed time does not run");
     QCOMPARE(running.process().state(), QProcess::Running);
+    // A stopped player that wakes up refuses the call it got too late: the
+    // file is open in one player only.
+    QVERIFY(!holdsOpen(running.process().processId(), file));
 }
 
 QTEST_MAIN(OpenWithTest)
