@@ -271,6 +271,27 @@ private slots:
         QCOMPARE(rowsOf(form), QStringList({"<празно> | "}));
     }
 
+    // A second drop while the first one's rows still arrive waits for them,
+    // then goes in as a drop does: its first file into the current row.
+    void dropWhileRowsArrive()
+    {
+        QTemporaryDir root;
+        QStringList album;
+        for (int track = 1; track <= 300; ++track)
+            album << put(root, QStringLiteral("album/%1.wav").arg(track));
+        const QString single = put(root, "single.wav");
+        auto program = startProgram();
+        TForm1& form = program->Form1;
+        WindowFileDrops drops(form);
+        ModalDriver driver;
+        QVERIFY(dropOn(&form, uriListOf({root.filePath("album")})));
+        QVERIFY(drops.isAddingRows());
+        dropAndWait(form, drops, uriListOf({single}));
+        QCOMPARE(pathsOf(form), QStringList{single} + album.mid(1));
+        QCOMPARE(driver.messageBoxTexts, QStringList());
+        QCOMPARE(pressPlay(form), single);
+    }
+
     // Bad input leaves the player up, the list as it was plus what could be
     // added, and at most one message; Play then plays the first file added.
     void badInput_data()
