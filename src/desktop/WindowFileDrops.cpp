@@ -10,6 +10,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace {
 // One slice of rows stays well inside a frame of the event loop.
 constexpr qint64 SliceBudgetMs = 8;
