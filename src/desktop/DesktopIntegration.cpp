@@ -1,5 +1,6 @@
 #include "desktop/DesktopIntegration.h"
 
+#include "desktop/FileHandOver.h"
 #include "desktop/MprisService.h"
 #include "desktop/SoundStreamIdentity.h"
 #include "desktop/WindowFileDrops.h"
@@ -21,6 +22,10 @@ void DesktopIntegration::joinSessionBus()
 {
     // Without a session bus the program simply has no media controls.
     auto service = std::make_unique<MprisService>(program.Form1);
-    if (service->connectToBus(QDBusConnection::sessionBus()))
-        mpris = std::move(service);
+    if (!service->connectToBus(QDBusConnection::sessionBus()))
+        return;
+    mpris = std::move(service);
+    auto files = std::make_unique<FileHandOverService>(program.Form1, *drops);
+    if (files->connectToBus(QDBusConnection::sessionBus()))
+        handOver = std::move(files);
 }

@@ -4,13 +4,14 @@
 #include <memory>
 
 struct OrvinProgram;
+class FileHandOverService;
 class MprisService;
 class SoundStreamIdentity;
 class WindowFileDrops;
 
 // What the program offers the Linux desktop beyond its windows: its own
-// name in the volume mixer, files dropped on the main window, and the media
-// controls of the session bus (MPRIS). It drives the windows only through
+// name in the volume mixer, files dropped on the main window, the media
+// controls of the session bus (MPRIS) and the files a second start hands over. It drives the windows only through
 // their handlers and state; they do not know it exists.
 class DesktopIntegration : public QObject {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
     // the event loop's first turn, so that it never holds up the window.
     explicit DesktopIntegration(OrvinProgram& program);
     ~DesktopIntegration() override;
+
+    // Where files handed over to the program go (drops, the command line, a second start).
+    WindowFileDrops& fileDrops() const { return *drops; }
 
     // The media controls, once on the bus (null before, or without a bus).
     MprisService* mediaControls() const { return mpris.get(); }
@@ -29,4 +33,5 @@ private:
     SoundStreamIdentity* sound;
     WindowFileDrops* drops;
     std::unique_ptr<MprisService> mpris;
+    std::unique_ptr<FileHandOverService> handOver;
 };

@@ -133,6 +133,10 @@ public:
     // dropped on the window): a row below the current one, loaded without
     // the dialog.
     void AddBelowFromPath(const QString& chosenPath);
+    // Rows for paths not opened yet (files handed over many at once), put
+    // in at row in order: each shows what "add below" shows once its file
+    // is open, and is opened when it is played.
+    void InsertEntriesAt(int row, const QStringList& paths);
     void ClassifyMediaKind();
 
     // --- handlers: window and buttons ---

@@ -130,6 +130,24 @@ void TForm1::AddBelowFromPath(const QString& chosenPath)
     LoadTrackFromPath(chosenPath, PlaceholderStep::LeaveOut);
 }
 
+void TForm1::InsertEntriesAt(int row, const QStringList& paths)
+{
+    const int added = int(paths.size());
+    if (added == 0)
+        return;
+    const int oldCount = StringGrid1->rowCount();
+    StringGrid1->setRowCount(oldCount + added);
+    StringGrid2->setRowCount(StringGrid2->rowCount() + added);
+    for (int i = oldCount - 1; i >= row; --i) {
+        StringGrid1->setCell(i + added, StringGrid1->cell(i));
+        StringGrid2->setCell(i + added, StringGrid2->cell(i));
+    }
+    for (int i = 0; i < added; ++i) {
+        StringGrid1->setCell(row + i, DisplayNameOf(paths.at(i)));
+        StringGrid2->setCell(row + i, paths.at(i));
+    }
+}
+
 void TForm1::InsertPendingRow(bool below)
 {
     const int newCount = StringGrid1->rowCount() + 1;

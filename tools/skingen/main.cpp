@@ -10,6 +10,7 @@
 #include "SkinGeometry.h"
 #include "WindowButtonPainter.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -99,15 +100,44 @@ int writeIcons(const QDir& folder)
 
 int main(int argc, char* argv[])
 {
-    if (argc == 3 && QString::fromLatin1(argv[1]) == "--icons")
-        return writeIcons(QDir(QString::fromLocal8Bit(argv[2])));
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: orvin-skingen OUTDIR | orvin-skingen --icons OUTDIR\n");
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Draws the pictures of Orvin Player's skin (24-bit BMP files) "
+                                                    "into OUTDIR, or with --icons the program's icon as the "
+                                                    "hicolor theme lays it out (SIZExSIZE/apps/orvin-player.png)."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption icons(QStringLiteral("icons"), QStringLiteral("Draw the icon instead of the skin."));
+    parser.addOption(icons);
+    parser.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("The folder to write into (created)."));
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "orvin-skingen: %s\nTry 'orvin-skingen --help' for more information.\n",
+                     qPrintable(parser.errorText()));
         return 2;
     }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        // The parser names the program only once an application object exists.
+        std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                        QStringLiteral("orvin-skingen"))),
+                   stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::puts("orvin-skingen " ORVIN_VERSION);
+        return 0;
+    }
+    const QStringList outputs = parser.positionalArguments();
+    if (outputs.size() != 1) {
+        std::fprintf(stderr, "orvin-skingen: name one output folder\nusage: orvin-skingen [--icons] OUTDIR\n");
+        return 2;
+    }
+    if (parser.isSet(icons))
+        return writeIcons(QDir(outputs.constFirst()));
+    const QDir folder(outputs.constFirst());
     if (!folder.exists() && !QDir().mkpath(folder.path())) {
-        std::fprintf(stderr, "orvin-skingen: cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "orvin-skingen: cannot create %s\n", qPrintable(outputs.constFirst()));
         return 1;
     }
     SkinWriter writer(folder);

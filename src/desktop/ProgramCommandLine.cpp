@@ -1,0 +1,61 @@
+#include "desktop/ProgramCommandLine.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QList<QUrl> ProgramCommandLine::fileUrls() const
+{
+    static const QRegularExpression addressScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    QList<QUrl> urls;
+    for (const QString& file : files) {
+        if (addressScheme.match(file).hasMatch())
+            urls << QUrl(file, QUrl::StrictMode);
+        else
+            urls << QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    }
+    return urls;
+}
+
+ProgramCommandLine parseProgramCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Orvin Player: a small skinned media player."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption fromDesktop(QString::fromLatin1(FromDesktopOption),
+                                         QStringLiteral("The files come from the desktop (a menu entry or a file "
+                                                        "manager): a player already running takes them."));
+    parser.addOption(fromDesktop);
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("Media files, folders or playlists (.m3u, .m3u8, .pls). One file "
+                                                "is loaded into the first row, ready to play."),
+                                 QStringLiteral("[files...]"));
+
+    ProgramCommandLine result;
+    const QString program = QFileInfo(arguments.value(0, QStringLiteral("orvin-player"))).fileName();
+    if (!parser.parse(arguments)) {
+        result.action = ProgramCommandLine::Action::Refuse;
+        result.message = program + QStringLiteral(": ") + parser.errorText() + QStringLiteral("\nTry '") + program
+                       + QStringLiteral(" --help' for more information.\n");
+        for (const QString& argument : arguments.mid(1)) {
+            if (argument == QLatin1String("--"))
+                break;
+            if (argument.startsWith(QLatin1Char('-')) && !argument.startsWith(QLatin1String("--")))
+                result.refusedPossibleToolkitOption = true;
+        }
+        return result;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        result.action = ProgramCommandLine::Action::ShowHelp;
+        // The parser names the program only once an application object exists.
+        result.message = parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+    } else if (parser.isSet(version)) {
+        result.action = ProgramCommandLine::Action::ShowVersion;
+        result.message = QStringLiteral("Orvin Player " ORVIN_VERSION "\n");
+    }
+    result.fromDesktop = parser.isSet(fromDesktop);
+    result.files = parser.positionalArguments();
+    return result;
+}
