@@ -44,6 +44,7 @@ TForm1::TForm1(QWidget* parent, const SkinPictures& skin)
     createControls(skin);
     createMenu();
     connectHandlers();
+    describeForAssistiveTechnology();
     FormCreate();
 }
 
@@ -350,6 +351,10 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::changeEvent(QEvent* event)
 {
+    // A wind key let go while another window had the keyboard: the winding
+    // ends as a release would end it.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && heldWindKey != 0)
+        releaseHeldWindKey();
     if (event->type() == QEvent::WindowStateChange && Form2) {
         if (isMinimized()) {
             videoHiddenWhileMinimised = Form2->isVisible();
