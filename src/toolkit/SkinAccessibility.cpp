@@ -6,6 +6,7 @@
 #include "toolkit/TextLabel.h"
 
 #include <QAccessibleWidget>
+#include <QTimer>
 #include <QWindow>
 #include <map>
 
@@ -133,10 +134,13 @@ public:
     using SkinControlAccessible::SkinControlAccessible;
 
     QStringList actionNames() const override { return {pressAction()}; }
+    // The press runs once the call has returned, as Qt's own buttons click
+    // later: a press that opens a modal dialog must not hold the assistive
+    // technology's call until the dialog is closed.
     void doAction(const QString& actionName) override
     {
         if (actionName == pressAction())
-            described->pressControl();
+            QTimer::singleShot(0, widget(), [pressed = described] { pressed->pressControl(); });
     }
     QStringList keyBindingsForAction(const QString& actionName) const override
     {
@@ -233,8 +237,9 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& actionName) override
     {
+        // Later, as a button's press: the row may open the file dialog.
         if (actionName == pressAction() && isValid())
-            grid->activateRow(row);
+            QTimer::singleShot(0, grid.data(), [list = grid.data(), row = row] { list->activateRow(row); });
     }
     QStringList keyBindingsForAction(const QString& actionName) const override
     {

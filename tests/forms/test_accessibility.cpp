@@ -32,9 +32,11 @@ QStringList actionsOf(QAccessibleInterface* iface)
     return actions ? actions->actionNames() : QStringList();
 }
 
+// The press comes once the call has returned, when the event loop turns.
 void doPress(QObject* object)
 {
     accessibleOf(object)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(1);
 }
 
 QString tone(int seconds, const QString& name)
@@ -314,6 +316,8 @@ void AccessibilityTest::playlistRowsSelectAndActivate()
 
     // Activating the first row plays it as a double click does.
     list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(f.CurrentRow, 1);
+    QTest::qWait(1);
     QCOMPARE(f.CurrentRow, 0);
     QCOMPARE(f.MediaPlayer1->FileName, first);
     QVERIFY(f.IsPlaying);
