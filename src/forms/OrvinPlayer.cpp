@@ -6,6 +6,7 @@
 #include "forms/VideoWindowMplayer.h"
 #include "toolkit/HandlerInvocation.h"
 #include "toolkit/KeptDialogCompletion.h"
+#include "toolkit/SkinAccessibility.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,6 +42,8 @@ TForm1::TForm1(QWidget* parent, const SkinPictures& skin)
 {
     setWindowTitle(QStringLiteral("Orvin Player"));
     setFont(skinFont("MS Sans Serif", 11, false));
+    // Before any control exists: assistive technology may ask at once.
+    SkinAccessibility::installFactory();
     createControls(skin);
     createMenu();
     connectHandlers();

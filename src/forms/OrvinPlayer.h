@@ -205,6 +205,8 @@ public:
     static constexpr int SeekKeyStepPercent = 5;
     // A click on the seek bar at the given percentage (Image9Click).
     void SeekBarClickAt(int percent);
+    // A click on the seek bar a step ahead (1) or back (-1) of the position.
+    void SeekBarStep(int direction);
     // The seek bar's value for assistive technology: whole seconds.
     int SeekBarSeconds() const;
     int SeekBarLengthSeconds() const;

@@ -55,6 +55,7 @@ void TForm1::describeForAssistiveTechnology()
     Image9->accessible.value = [this] { return SeekBarSeconds(); };
     Image9->accessible.maximum = [this] { return SeekBarLengthSeconds(); };
     Image9->accessible.setValue = [this](int seconds) { SeekBarSetSeconds(seconds); };
+    Image9->accessible.step = [this](int direction) { SeekBarStep(direction); };
     Image9->setFocusPolicy(Qt::TabFocus);
 
     // Read-outs beside their captions.
@@ -113,6 +114,13 @@ void TForm1::SeekBarClickAt(int percent)
     const int x = Image9->x() + 4 + percent * SeekBarTravel / 100;
     Image9->events.pointerOnScreen = mapToGlobal(QPoint(x, Image9->y()));
     Image9Click(Image9);
+}
+
+void TForm1::SeekBarStep(int direction)
+{
+    const std::int64_t length = TrackLoaded() ? MediaPlayer1->TrackLength() : 0;
+    const int now = length > 0 ? int(std::int64_t(MediaPlayer1->CurrentPosition()) * 100 / length) : 0;
+    SeekBarClickAt(std::clamp(now + direction * SeekKeyStepPercent, 0, 100));
 }
 
 int TForm1::SeekBarSeconds() const
@@ -188,10 +196,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     } else if (plain && key == Qt::Key_F1) {
         Label16->pressControl();
     } else if (seekStep) {
-        const std::int64_t length = TrackLoaded() ? MediaPlayer1->TrackLength() : 0;
-        const int now = length > 0 ? int(std::int64_t(MediaPlayer1->CurrentPosition()) * 100 / length) : 0;
-        const int step = key == Qt::Key_Right ? SeekKeyStepPercent : -SeekKeyStepPercent;
-        SeekBarClickAt(std::clamp(now + step, 0, 100));
+        SeekBarStep(key == Qt::Key_Right ? 1 : -1);
     } else if (control && key == Qt::Key_Q) {
         Image31->pressControl();
     } else {

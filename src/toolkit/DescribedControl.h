@@ -36,6 +36,7 @@ struct AccessibleControl {
     std::function<int()> value;
     std::function<int()> maximum;
     std::function<void(int)> setValue;
+    std::function<void(int direction)> step; // one step up (1) or down (-1)
     // Value events are told at most this often.
     int valueEventSpacingMs = 1000;
 };

@@ -164,6 +164,20 @@ class SkinSliderAccessible : public SkinControlAccessible, public QAccessibleVal
 public:
     using SkinControlAccessible::SkinControlAccessible;
 
+    // Increase and Decrease move by a step, as the seek keys do.
+    QStringList actionNames() const override
+    {
+        return {increaseAction(), decreaseAction(), setFocusAction()};
+    }
+    void doAction(const QString& actionName) override
+    {
+        const auto& step = described->accessible.step;
+        if (step && (actionName == increaseAction() || actionName == decreaseAction()))
+            invokeHandler([&] { step(actionName == increaseAction() ? 1 : -1); });
+        else if (actionName == setFocusAction())
+            widget()->setFocus(Qt::OtherFocusReason);
+    }
+
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::ValueInterface)
@@ -334,6 +348,14 @@ void describeWindow(QWidget* window, const QString& name, const QList<QWidget*>&
     installFactory();
     delete window->findChild<QObject*>(ContentsObjectName, Qt::FindDirectChildrenOnly);
     new WindowContents(window, name, controls); // owned by the window
+    // An accessible object made before the control was described (a screen
+    // reader that asked early) goes: the next question builds the right one.
+    QList<QWidget*> described = controls;
+    described.append(window);
+    for (QWidget* object : described) {
+        if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(object))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
+    }
 }
 
 } // namespace SkinAccessibility
