@@ -4,10 +4,9 @@ pause, stop, add a second row and move in the list, play a row with Enter,
 Tab to the Play button and press it, open the help, close. What the player
 shows is read through the accessibility bus."""
 
-import subprocess
 import time
 
-from orvin_at import Atspi, Player, check, find, has_state, key, media, rest, wait_for, walk, xdotool
+from orvin_at import Atspi, Player, check, find, has_state, key, media, passed, rest, wait_for, walk, xdotool
 
 
 LOADED_PROMPT = "Натиснете \"Възпроизведи\" за да чуете файла"
@@ -47,7 +46,7 @@ def main():
         # The prompt to press Play, until the next progress tick reads "Пауза".
         wait_for(lambda: status() in (LOADED_PROMPT, "Пауза"), "the loaded file's prompt")
         wait_for(lambda: title() == "keyboard first", "the file's title")
-        check(True, "Ctrl+O opened the file")
+        passed("Ctrl+O opened the file")
 
         key("space")
         wait_for(lambda: status() == "Възпроизвеждане", "playing")
@@ -69,7 +68,8 @@ def main():
         check(player.control("Възпроизведи", "push button") is not None, "Space paused")
         key("s")
         wait_for(lambda: status() == "Стоп", "stopped")
-        check(elapsed() == "00:00" or seconds(elapsed()) >= 0, "S stopped")
+        wait_for(lambda: elapsed() == "00:00", "the time back at the start")
+        passed("S stopped")
 
         # The list: Down to the placeholder, Enter asks for a file.
         key("Down")
@@ -78,13 +78,13 @@ def main():
         type_into_dialog(player, second)
         wait_for(lambda: [r.get_name() for r in rows()] == ["keyboard first", "keyboard second", "<празно>"],
                  "the second row", describe=lambda: [r.get_name() for r in rows()])
-        check(True, "Down and Enter added a second row")
+        passed("Down and Enter added a second row")
         # Up to the first row, Enter plays it.
         key("Up")
         wait_for(lambda: has_state(rows()[0], Atspi.StateType.SELECTED), "the first row marked")
         key("Return")
         wait_for(lambda: title() == "keyboard first" and status() == "Възпроизвеждане", "the first row playing")
-        check(True, "Up and Enter played the first row")
+        passed("Up and Enter played the first row")
 
         # Tab from the list goes round to the Play button; Space presses it.
         for _ in range(5):
@@ -95,7 +95,7 @@ def main():
               % [n.get_name() for n in walk(player.window) if has_state(n, Atspi.StateType.FOCUSED)])
         key("space")
         wait_for(lambda: status() == "Пауза", "paused by the focused button")
-        check(True, "Space pressed the focused button")
+        passed("Space pressed the focused button")
         key("shift+Tab")
         check(has_state(player.control("Позиция", "slider"), Atspi.StateType.FOCUSED), "Shift+Tab goes back")
 

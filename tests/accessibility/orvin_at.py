@@ -12,7 +12,7 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
-import pyatspi  # noqa: E402
+import pyatspi  # noqa: E402,F401  (the client library; its objects are these Atspi ones)
 
 PLAYER = os.environ["ORVIN_PLAYER"]
 MEDIA_FIXTURE = os.environ["ORVIN_MEDIA_FIXTURE"]
@@ -61,6 +61,10 @@ def fail(message):
 def check(condition, message):
     if not condition:
         fail(message)
+    passed(message)
+
+
+def passed(message):
     print("ok - " + message)
 
 
@@ -167,18 +171,11 @@ class Player:
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
             try:
-                if app is not None and app.get_process_id() in (self.process.pid, *self._children()):
+                if app is not None and app.get_process_id() == self.process.pid:
                     return app
             except GLib.Error:
                 continue
         return None
-
-    def _children(self):
-        try:
-            with open("/proc/%d/task/%d/children" % (self.process.pid, self.process.pid)) as f:
-                return [int(c) for c in f.read().split()]
-        except OSError:
-            return []
 
     def top_window(self, name, role=None):
         """The shown window of that name (a closed dialog the program keeps
@@ -209,11 +206,6 @@ class Player:
         if found is None:
             fail("no read-out \"%s\"" % description)
         return found.get_name()
-
-    def window_id(self):
-        return wait_for(lambda: subprocess.run(
-            ["xdotool", "search", "--all", "--onlyvisible", "--name", "^Orvin Player$"],
-            capture_output=True, text=True).stdout.split(), "the main window on the screen")[0]
 
     def wait_exit(self, timeout=30):
         try:
