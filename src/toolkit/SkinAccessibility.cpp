@@ -295,6 +295,11 @@ public:
         const auto* row = dynamic_cast<const StringGridRowAccessible*>(child);
         return row && row->grid == grid() && row->isValid() ? row->row : -1;
     }
+    // The focus inside the list is on its marked row.
+    QAccessibleInterface* focusChild() const override
+    {
+        return grid()->hasFocus() ? child(grid()->row()) : nullptr;
+    }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         const QPoint inList = grid()->viewport()->mapFromGlobal(QPoint(x, y));

@@ -67,6 +67,11 @@ void StringGrid::setRowCount(int count)
         return;
     updateScrollBar(); // the range clamps the top row, so the list never stays past its end
     viewport()->update();
+    if (QAccessible::isActive()) {
+        // Assistive technology reads the rows again.
+        QAccessibleEvent rowsChanged(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&rowsChanged);
+    }
     const int last = cells.rowCount() - 1;
     if (selected > last)
         userSelect(last);
@@ -410,10 +415,16 @@ void StringGrid::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update(); // the selected row changes its look with the focus
+    // The focus is told to be on the marked row once Qt has told it is on
+    // the list.
     if (QAccessible::isActive()) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(selected);
-        QAccessible::updateAccessibility(&focus);
+        QTimer::singleShot(0, this, [this] {
+            if (!hasFocus())
+                return;
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(selected);
+            QAccessible::updateAccessibility(&focus);
+        });
     }
 }
 
