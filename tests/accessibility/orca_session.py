@@ -46,29 +46,38 @@ def speech_environment():
     return environment
 
 
-def said():
-    try:
-        with open(TRANSCRIPT, encoding="utf-8", errors="replace") as f:
-            return f.read()
-    except OSError:
-        return ""
+class Transcript:
+    """What speech-dispatcher was given to say, read from a mark on."""
 
+    def __init__(self):
+        self.start = 0
 
-def says(*words):
-    """Waits until Orca has said each of the words since the mark."""
-    wait_for(lambda: all(w in said()[mark[0]:] for w in words), "Orca to say %s" % (words,), 20,
-             describe=lambda: said()[mark[0]:])
-    passed("Orca said %s" % ", ".join(words))
+    def text(self):
+        try:
+            with open(TRANSCRIPT, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
 
+    def since_mark(self):
+        return self.text()[self.start:]
 
-mark = [0]
+    def mark(self):
+        self.start = len(self.text())
+
+    def says(self, *words):
+        """Waits until each of the words has been said since the mark."""
+        wait_for(lambda: all(w in self.since_mark() for w in words), "Orca to say %s" % (words,), 20,
+                 describe=self.since_mark)
+        passed("Orca said %s" % ", ".join(words))
 
 
 def main():
     song = media("wav", 60, "orca song")
     environment = speech_environment()
     subprocess.run(["spd-say", "-w", "ready"], env=environment, check=False, timeout=30)
-    wait_for(lambda: "ready" in said(), "speech-dispatcher to write its transcript", 20)
+    speech = Transcript()
+    wait_for(lambda: "ready" in speech.text(), "speech-dispatcher to write its transcript", 20)
     orca = subprocess.Popen(["orca", "--replace", "-u", os.path.join(RUNTIME, "orca"),
                              "--debug-file", os.path.join(RUNTIME, "orca-debug.txt")],
                             env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -77,34 +86,34 @@ def main():
         player = Player(song)
         try:
             pump(2)
-            mark[0] = len(said())
+            speech.mark()
             # Tab from the list: close, minimise, help, the seek bar, Play.
             for _ in range(5):
                 key("Tab")
-            says("Затвори push button", "Минимизирай push button", "Помощ push button", "Позиция slider 0",
-                 "Възпроизведи push button")
+            speech.says("Затвори push button", "Минимизирай push button", "Помощ push button", "Позиция slider 0",
+                        "Възпроизведи push button")
             # Space plays. (Orca 43 drops the focused button's name change
             # that Qt 6.4 sends; the new name is read when the focus comes back.)
             key("space")
             pump(3)
-            mark[0] = len(said())
+            speech.mark()
             key("shift+Tab")
-            wait_for(lambda: "Позиция slider" in said()[mark[0]:], "the seek bar read again")
-            check("Позиция slider 0" not in said()[mark[0]:], "Orca reads the seek bar's moved value")
-            mark[0] = len(said())
+            wait_for(lambda: "Позиция slider" in speech.since_mark(), "the seek bar read again")
+            check("Позиция slider 0" not in speech.since_mark(), "Orca reads the seek bar's moved value")
+            speech.mark()
             key("Tab")
-            says("Пауза push button")
-            mark[0] = len(said())
+            speech.says("Пауза push button")
+            speech.mark()
             for _ in range(5):
                 key("Tab")  # Open, fast-forward, Stop, rewind, the list
-            says("Отвори push button", "Превърти напред push button", "Стоп push button",
-                 "Превърти назад push button", "orca song")
-            mark[0] = len(said())
+            speech.says("Отвори push button", "Превърти напред push button", "Стоп push button",
+                        "Превърти назад push button", "orca song")
+            speech.mark()
             key("Down")  # the marked row moves to the placeholder
-            says("<празно>")
-            mark[0] = len(said())
+            speech.says("<празно>")
+            speech.mark()
             key("F1")
-            says("Отворете мултимедиен файл")
+            speech.says("Отворете мултимедиен файл")
             key("Return")
             key("ctrl+q")
             check(player.wait_exit() == 0, "the program ended")
@@ -116,9 +125,7 @@ def main():
             orca.wait(10)
         except subprocess.TimeoutExpired:
             orca.kill()
-        print("--- what Orca said ---\n" + said())
-        if os.environ.get("ORVIN_KEEP_ORCA_LOG"):
-            shutil.copy(os.path.join(RUNTIME, "orca-debug.txt"), os.environ["ORVIN_KEEP_ORCA_LOG"])
+        print("--- what Orca said ---\n" + speech.text())
 
 
 main()

@@ -69,4 +69,5 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export QT_ACCESSIBILITY=1
 export NO_AT_BRIDGE=0
 export QT_QPA_PLATFORM=xcb
-"${ORVIN_A11Y_RUNNER:-/usr/bin/python3}" "$@"
+export PYTHONDONTWRITEBYTECODE=1
+/usr/bin/python3 "$@"
