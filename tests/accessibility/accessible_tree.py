@@ -3,7 +3,7 @@ windows named; every control a sighted user sees with its role, its name in
 the program's language and its action; the read-outs tied to their captions;
 nothing left as an unnamed filler."""
 
-from orvin_at import Atspi, Player, actions, check, find, media, wait_for
+from orvin_at import Atspi, Player, actions, check, find, media, wait_for, walk
 
 PRESS = "Press"
 
@@ -82,8 +82,8 @@ def main():
         check([r.get_name() for r in rows] == ["tree video", "<празно>"],
               "the rows are named by the file and the placeholder")
         check(actions(rows[0]) == [PRESS], "a row can be activated")
-        fillers = [n.get_name() for n in children if n.get_role_name() in ("filler", "unknown")]
-        check(not fillers, "no unnamed filler is left")
+        unnamed = [n.get_role_name() for n in walk(window) if n.get_name() == "" or n.get_role_name() == "filler"]
+        check(not unnamed, "nothing in the main window is an unnamed filler (%s)" % unnamed)
     finally:
         player.stop()
 
