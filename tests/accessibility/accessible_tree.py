@@ -15,7 +15,7 @@ EXPECTED = [
     ("label", "Общо време:", [], None),
     ("label", None, [], "Общо време:"),              # the total time of the video given at start
     ("label", "Оставащо време:", [], None),
-    ("label", "00:00", [], "Оставащо време:"),
+    ("label", None, [], "Оставащо време:"),         # the remaining time (the length after the first tick)
     ("push button", "Затвори", [PRESS], None),
     ("label", "Тип файл:", [], None),
     ("label", "00:00", [], None),                    # the elapsed time
