@@ -6,6 +6,7 @@
 #include "forms/VideoWindowMplayer.h"
 #include "toolkit/HandlerInvocation.h"
 #include "toolkit/KeptDialogCompletion.h"
+#include "toolkit/SkinAccessibility.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,9 +42,12 @@ TForm1::TForm1(QWidget* parent, const SkinPictures& skin)
 {
     setWindowTitle(QStringLiteral("Orvin Player"));
     setFont(skinFont("MS Sans Serif", 11, false));
+    // Before any control exists: assistive technology may ask at once.
+    SkinAccessibility::installFactory();
     createControls(skin);
     createMenu();
     connectHandlers();
+    describeForAssistiveTechnology();
     FormCreate();
 }
 
@@ -350,6 +354,10 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::changeEvent(QEvent* event)
 {
+    // A wind key let go while another window had the keyboard: the winding
+    // ends as a release would end it.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && heldWindKey != 0)
+        releaseHeldWindKey();
     if (event->type() == QEvent::WindowStateChange && Form2) {
         if (isMinimized()) {
             videoHiddenWhileMinimised = Form2->isVisible();

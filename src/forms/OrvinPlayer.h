@@ -203,17 +203,38 @@ public:
     static const QString PendingRowText;
     static const QString OpenDialogFilter;
 
+    // --- without a mouse: the keys and assistive technology (they run the
+    //     handlers above, as the matching click does) ---
+    // Percent of the track a step of the seek keys moves.
+    static constexpr int SeekKeyStepPercent = 5;
+    // A click on the seek bar at the given percentage (Image9Click).
+    void SeekBarClickAt(int percent);
+    // A click on the seek bar a step ahead (1) or back (-1) of the position.
+    void SeekBarStep(int direction);
+    // The seek bar's value for assistive technology: whole seconds.
+    int SeekBarSeconds() const;
+    int SeekBarLengthSeconds() const;
+    void SeekBarSetSeconds(int seconds);
+    // A wind button pressed and released at once: one winding step.
+    void WindOneStep(PictureControl* button);
+    // The playlist row's whole name, not the running text of the current row.
+    QString PlaylistRowName(int row) const;
+
 signals:
     // The window was closed: the program ends.
     void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void createControls(const SkinPictures& skin);
     void createMenu();
+    void describeForAssistiveTechnology();
+    void releaseHeldWindKey();
     void connectHandlers();
     void LayOutSeekBar();
     void EndHeldWinding();
@@ -224,4 +245,5 @@ private:
     void AddRowForLoading(bool below);
     void InsertPendingRow(bool below);
     bool videoHiddenWhileMinimised = false;
+    int heldWindKey = 0; // the key that holds a wind button down, 0: none
 };

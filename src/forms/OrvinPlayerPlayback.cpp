@@ -231,6 +231,7 @@ void TForm1::ShowProgress()
     // Media of unknown length (0) has no remaining time to show.
     const std::int64_t remaining = std::int64_t(MediaPlayer1->TrackLength()) - MediaPlayer1->CurrentPosition();
     Label10->setCaption(FormatClock(remaining > 0 ? remaining : 0));
+    Image9->valueChanged(); // assistive technology hears of the position, spaced out
 }
 
 void TForm1::AdvanceAtEndOfTrack()
@@ -348,6 +349,9 @@ void TForm1::Timer3Timer()
         const qsizetype length = CodePoints::count(fileName);
         const QString s = CodePoints::left(fileName, length > 4 ? length - 4 : 0) + QString(14, QLatin1Char(' '));
         textAfterLastSeparator(s, TitleText);
+        // Assistive technology is told the whole title once, not its scroll.
+        if (TitleText.endsWith(QString(14, QLatin1Char(' '))))
+            Label4->setSpokenName(TitleText.chopped(14));
     }
     TitleText = CodePoints::rotateLeft(TitleText);
     // Until a title has been taken there is nothing to show: the label keeps its text.

@@ -2,6 +2,7 @@
 
 #include "forms/SkinFonts.h"
 #include "forms/WindowDrag.h"
+#include "toolkit/SkinAccessibility.h"
 #include "toolkit/TaskbarEntry.h"
 
 #include <QMouseEvent>
@@ -27,6 +28,8 @@ TForm2::TForm2(QWidget* owner)
     Label1 = new TextLabel(ClientArea, {0, 0}, {6, 13}, TextLabel::Sizing::FixedBox, QStringLiteral("0"));
     Label1->hide();
     move(160, 55);
+    // Assistive technology finds a named window with nothing to use in it.
+    SkinAccessibility::describeWindow(this, QStringLiteral("Orvin Player – видео"), {});
 
     for (auto* handlers : {&Panel1->events, &windowEvents}) {
         const bool onWindow = handlers == &windowEvents;

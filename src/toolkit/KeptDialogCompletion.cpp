@@ -3,6 +3,7 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -17,6 +18,16 @@ protected:
         if (watched == parent() && event->type() == QEvent::Hide) {
             for (QCompleter* completer : watched->findChildren<QCompleter*>())
                 completer->setWidget(nullptr);
+        }
+        // Shown again, each field has its completer back at once: a key
+        // typed before the field gets the focus (the window system may give
+        // the dialog the keyboard late) must not find a completer without
+        // a field.
+        if (watched == parent() && event->type() == QEvent::Show) {
+            for (QLineEdit* field : watched->findChildren<QLineEdit*>()) {
+                if (QCompleter* completer = field->completer())
+                    completer->setWidget(field);
+            }
         }
         return false;
     }

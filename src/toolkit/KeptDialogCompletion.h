@@ -10,5 +10,5 @@ class QDialog;
 //
 // After this call, whenever the dialog hides, each of its completers lets go
 // of its field: its list hides and cannot show again while the dialog is
-// gone. A field takes its completer back when it next gets the focus.
+// gone. Each field takes its completer back when the dialog shows again.
 void letCompletionsCloseWithDialog(QDialog* dialog);

@@ -1,5 +1,6 @@
 #include "toolkit/PictureControl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,7 +24,8 @@ QImage withoutKeyColour(const QImage& picture)
 
 } // namespace
 
-PictureControl::PictureControl(QWidget* parent, QPoint place, QSize size) : QWidget(parent)
+PictureControl::PictureControl(QWidget* parent, QPoint place, QSize size)
+    : QWidget(parent), DescribedControl(*this, events)
 {
     setGeometry(QRect(place, size));
     setMouseTracking(true);
@@ -50,6 +52,14 @@ void PictureControl::copyPictureFrom(const PictureControl& holder)
 bool PictureControl::showsPictureOf(const PictureControl& holder) const
 {
     return image.cacheKey() == holder.image.cacheKey() || image == holder.image;
+}
+
+void PictureControl::setHint(const QString& hint)
+{
+    const QString old = toolTip();
+    setToolTip(hint);
+    if (accessible.name.isEmpty())
+        nameChanged(old, hint); // a button is named by its hint
 }
 
 void PictureControl::setTransparent(bool value)
@@ -86,13 +96,14 @@ void PictureControl::rebuildPixmap()
 
 void PictureControl::paintEvent(QPaintEvent*)
 {
-    if (pixmap.isNull())
-        return;
     QPainter painter(this);
-    if (stretch)
-        painter.drawPixmap(rect(), pixmap); // nearest pixel, as the classic stretch
-    else
-        painter.drawPixmap(0, 0, pixmap);
+    if (!pixmap.isNull()) {
+        if (stretch)
+            painter.drawPixmap(rect(), pixmap); // nearest pixel, as the classic stretch
+        else
+            painter.drawPixmap(0, 0, pixmap);
+    }
+    paintFocusMark(painter);
 }
 
 // Every mouse event is taken here: the control covers what lies beneath over
@@ -124,4 +135,32 @@ void PictureControl::mouseReleaseEvent(QMouseEvent* event)
 void PictureControl::leaveEvent(QEvent*)
 {
     router.leave();
+}
+
+void PictureControl::keyPressEvent(QKeyEvent* event)
+{
+    if (keyPress(event))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event); // on to the window's keys
+}
+
+void PictureControl::keyReleaseEvent(QKeyEvent* event)
+{
+    if (keyRelease(event))
+        event->accept();
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
+void PictureControl::focusInEvent(QFocusEvent* event)
+{
+    focusIn(event);
+    QWidget::focusInEvent(event);
+}
+
+void PictureControl::focusOutEvent(QFocusEvent* event)
+{
+    focusOut();
+    QWidget::focusOutEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/DescribedControl.h"
 #include "toolkit/MouseEvents.h"
 
 #include <QBitmap>
@@ -12,8 +13,9 @@
 // control. When transparent, the pixels with the colour of the picture's
 // bottom-left pixel are not drawn (the mask is built once per picture). It
 // takes the mouse over its whole rectangle. Hidden picture controls serve as
-// holders of the pictures that buttons copy.
-class PictureControl : public QWidget {
+// holders of the pictures that buttons copy. A button or the seek bar is
+// described to assistive technology and takes the keyboard (DescribedControl).
+class PictureControl : public QWidget, public DescribedControl {
     Q_OBJECT
 public:
     PictureControl(QWidget* parent, QPoint place, QSize size);
@@ -27,7 +29,7 @@ public:
     void setTransparent(bool value);
     void setStretch(bool value);
     void setAutoSize(bool value);
-    void setHint(const QString& hint) { setToolTip(hint); }
+    void setHint(const QString& hint);
     QString hint() const { return toolTip(); }
 
     MouseHandlers events;
@@ -39,6 +41,10 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
 
 private:
     void rebuildPixmap();

@@ -2,6 +2,7 @@
 
 #include "toolkit/HandlerInvocation.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -66,6 +67,11 @@ void StringGrid::setRowCount(int count)
         return;
     updateScrollBar(); // the range clamps the top row, so the list never stays past its end
     viewport()->update();
+    if (QAccessible::isActive()) {
+        // Assistive technology reads the rows again.
+        QAccessibleEvent rowsChanged(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&rowsChanged);
+    }
     const int last = cells.rowCount() - 1;
     if (selected > last)
         userSelect(last);
@@ -82,9 +88,56 @@ void StringGrid::selectRow(int row)
     const int end = top + shownRows();
     if (selected >= top && selected < end)
         viewport()->update(rowRect(selected));
+    const int from = selected;
     selected = target;
     if (selected >= top && selected < end)
         viewport()->update(rowRect(selected));
+    tellSelectionMoved(from);
+}
+
+// Assistive technology hears of the marked row's move: the two rows'
+// selected states and, while the list has the focus, the focus on the new row.
+void StringGrid::tellSelectionMoved(int from)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State selectedState;
+    selectedState.selected = true;
+    if (from < cells.rowCount()) {
+        QAccessibleStateChangeEvent left(this, selectedState);
+        left.setChild(from);
+        QAccessible::updateAccessibility(&left);
+    }
+    QAccessibleStateChangeEvent entered(this, selectedState);
+    entered.setChild(selected);
+    QAccessible::updateAccessibility(&entered);
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(selected);
+    QAccessible::updateAccessibility(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(selected);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+QString StringGrid::accessibleRowName(int row) const
+{
+    return AccessibleRowName ? AccessibleRowName(row) : cells.cell(row);
+}
+
+void StringGrid::activateRow(int row)
+{
+    if (row < 0 || row >= cells.rowCount())
+        return;
+    QPointer<StringGrid> alive(this);
+    userSelect(row);
+    if (!alive)
+        return;
+    invokeHandler([&] {
+        if (OnDblClick)
+            OnDblClick();
+    });
 }
 
 int StringGrid::topRow() const
@@ -307,6 +360,20 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_End:
         moveSelectionBy(last - selected);
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            activateRow(selected);
+        break;
+    case Qt::Key_F10: {
+        if (!(event->modifiers() & Qt::ShiftModifier)) {
+            event->ignore();
+            return;
+        }
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), viewport()->mapToGlobal(QPoint(0, 0)));
+        contextMenuEvent(&request);
+        break;
+    }
     default:
         event->ignore(); // the context-menu key and the rest go on to Qt
         return;
@@ -348,6 +415,17 @@ void StringGrid::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update(); // the selected row changes its look with the focus
+    // The focus is told to be on the marked row once Qt has told it is on
+    // the list.
+    if (QAccessible::isActive()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!hasFocus())
+                return;
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(selected);
+            QAccessible::updateAccessibility(&focus);
+        });
+    }
 }
 
 void StringGrid::focusOutEvent(QFocusEvent* event)

@@ -32,7 +32,13 @@ class QMenu;
 //    vertical scroll bar shows only while not all rows fit;
 //  - the selected row is drawn in highlight colours without focus, and with
 //    the normal colours and a dotted focus rectangle with focus;
-//  - a negative row index is refused with std::out_of_range.
+//  - a negative row index is refused with std::out_of_range;
+//  - Enter activates the selected row as a double click on it does (its
+//    select event, then OnDblClick); Shift+F10 asks for the context menu as
+//    the context-menu key does;
+//  - assistive technology sees a list whose rows are items named by
+//    AccessibleRowName (the cell's text without it), with their selected and
+//    focused states; a moved selection is told (SkinAccessibility.h).
 // The widget has no frame, so its client area is the viewport. The column is
 // columnWidth wide from the left edge; a shown scroll bar covers the right
 // part of the client area (and of the column), as in a classic grid.
@@ -57,6 +63,13 @@ public:
     void setColours(const QColor& background, const QColor& text);
     void setContextMenu(QMenu* menu) { contextMenu = menu; }
 
+    // A double click on a row, as Enter and the row's accessible action give it.
+    void activateRow(int row);
+    // Where a row stands, in the grid's client (viewport) coordinates.
+    QRect rowArea(int row) const { return rowRect(row); }
+    QString accessibleRowName(int row) const;
+    std::function<QString(int row)> AccessibleRowName;
+
     std::function<void(int row)> OnSelectCell;
     std::function<void()> OnDblClick;
     std::function<void(QPoint position)> OnContextPopup;
@@ -78,6 +91,7 @@ protected:
 
 private:
     void userSelect(int row);
+    void tellSelectionMoved(int from);
     void moveSelectionBy(int rows);
     void scrollIntoView(int row);
     void updateScrollBar();

@@ -1,11 +1,12 @@
 #include "toolkit/TextLabel.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 TextLabel::TextLabel(QWidget* parent, QPoint place, QSize size, Sizing sizing, const QString& caption)
-    : QWidget(parent), text(caption), sizing(sizing)
+    : QWidget(parent), DescribedControl(*this, events), text(caption), sizing(sizing)
 {
     setGeometry(QRect(place, size));
     setMouseTracking(true);
@@ -16,9 +17,12 @@ void TextLabel::setCaption(const QString& caption)
 {
     if (caption == text)
         return;
+    const QString old = text;
     text = caption;
     fitToText();
     update();
+    if (accessible.name.isEmpty())
+        nameChanged(old, text); // a text is named by what it shows
 }
 
 void TextLabel::setTextFont(const QFont& font)
@@ -67,6 +71,7 @@ void TextLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (background.isValid())
         painter.fillRect(rect(), background);
+    paintFocusMark(painter);
     if (text.isEmpty())
         return;
     painter.setFont(font());
@@ -114,4 +119,32 @@ void TextLabel::mouseReleaseEvent(QMouseEvent* event)
 void TextLabel::leaveEvent(QEvent*)
 {
     router.leave();
+}
+
+void TextLabel::keyPressEvent(QKeyEvent* event)
+{
+    if (keyPress(event))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event); // on to the window's keys
+}
+
+void TextLabel::keyReleaseEvent(QKeyEvent* event)
+{
+    if (keyRelease(event))
+        event->accept();
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
+void TextLabel::focusInEvent(QFocusEvent* event)
+{
+    focusIn(event);
+    QWidget::focusInEvent(event);
+}
+
+void TextLabel::focusOutEvent(QFocusEvent* event)
+{
+    focusOut();
+    QWidget::focusOutEvent(event);
 }

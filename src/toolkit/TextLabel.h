@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/DescribedControl.h"
 #include "toolkit/MouseEvents.h"
 
 #include <QColor>
@@ -10,8 +11,10 @@
 // the right from its left edge (the height is the font's line height), or it keeps a
 // fixed box and centres its text in it, clipped. No background unless one is
 // set. Text is shown literally (an ampersand is a character). A press on a
-// label is consumed: it never reaches the control beneath.
-class TextLabel : public QWidget {
+// label is consumed: it never reaches the control beneath. A read-out, a
+// caption or the help label is described to assistive technology
+// (DescribedControl).
+class TextLabel : public QWidget, public DescribedControl {
     Q_OBJECT
 public:
     enum class Sizing { TextWidth, FixedBox };
@@ -38,6 +41,10 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
     void changeEvent(QEvent*) override; // a new font re-fits a text-width label
 
 private:
