@@ -11,8 +11,9 @@ class WindowFileDrops;
 
 // What the program offers the Linux desktop beyond its windows: its own
 // name in the volume mixer, files dropped on the main window, the media
-// controls of the session bus (MPRIS) and the files a second start hands over. It drives the windows only through
-// their handlers and state; they do not know it exists.
+// controls of the session bus (MPRIS) and the files a second start hands
+// over. It drives the windows only through their handlers and state; they
+// do not know it exists.
 class DesktopIntegration : public QObject {
     Q_OBJECT
 public:

@@ -348,9 +348,8 @@ void TForm1::Timer3Timer()
         const QString& fileName = MediaPlayer1->FileName;
         const qsizetype length = CodePoints::count(fileName);
         const QString s = CodePoints::left(fileName, length > 4 ? length - 4 : 0) + QString(14, QLatin1Char(' '));
-        textAfterLastSeparator(s, TitleText);
         // Assistive technology is told the whole title once, not its scroll.
-        if (TitleText.endsWith(QString(14, QLatin1Char(' '))))
+        if (textAfterLastSeparator(s, TitleText))
             Label4->setSpokenName(TitleText.chopped(14));
     }
     TitleText = CodePoints::rotateLeft(TitleText);

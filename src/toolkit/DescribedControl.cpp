@@ -21,14 +21,26 @@ bool isButtonRole(QAccessible::Role role)
 }
 } // namespace
 
-void DescribedControl::mouseDown()
+// The mouse's part of a press or a release: a left button at the
+// control's centre, through the control's mouse handlers.
+void DescribedControl::leftButtonAtCentre(ButtonHandler MouseHandlers::*handler)
 {
     events.pointerOnScreen = widget.mapToGlobal(widget.rect().center());
     const QPoint centre = widget.rect().center();
     invokeHandler([&] {
-        if (events.OnMouseDown)
-            events.OnMouseDown(Qt::LeftButton, centre);
+        if (events.*handler)
+            (events.*handler)(Qt::LeftButton, centre);
     });
+}
+
+void DescribedControl::mouseDown()
+{
+    leftButtonAtCentre(&MouseHandlers::OnMouseDown);
+}
+
+void DescribedControl::mouseUp()
+{
+    leftButtonAtCentre(&MouseHandlers::OnMouseUp);
 }
 
 void DescribedControl::clickAndRelease()
@@ -38,12 +50,7 @@ void DescribedControl::clickAndRelease()
     const auto onClick = events.OnClick;
     if (!invokeHandler(onClick) || !alive)
         return;
-    events.pointerOnScreen = widget.mapToGlobal(widget.rect().center());
-    const QPoint centre = widget.rect().center();
-    invokeHandler([&] {
-        if (events.OnMouseUp)
-            events.OnMouseUp(Qt::LeftButton, centre);
-    });
+    mouseUp();
 }
 
 void DescribedControl::pressControl()
@@ -85,19 +92,35 @@ bool DescribedControl::keyRelease(QKeyEvent* event)
     if (event->isAutoRepeat() || !spaceHeld)
         return true;
     spaceHeld = false;
-    if (accessible.holdable) {
-        events.pointerOnScreen = widget.mapToGlobal(widget.rect().center());
-        const QPoint centre = widget.rect().center();
-        invokeHandler([&] {
-            if (events.OnMouseUp)
-                events.OnMouseUp(Qt::LeftButton, centre);
-        });
-    } else if (accessible.press) {
+    if (accessible.holdable)
+        mouseUp();
+    else if (accessible.press)
         invokeHandler(accessible.press);
-    } else {
+    else
         clickAndRelease();
-    }
     return true;
+}
+
+bool DescribedControl::takeKeyOrFocus(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool taken = event->type() == QEvent::KeyPress ? keyPress(key) : keyRelease(key);
+        if (taken)
+            event->accept(); // otherwise on to the window's keys
+        return taken;
+    }
+    case QEvent::FocusIn:
+        focusIn(static_cast<QFocusEvent*>(event));
+        return false;
+    case QEvent::FocusOut:
+        focusOut();
+        return false;
+    default:
+        return false;
+    }
 }
 
 void DescribedControl::focusIn(QFocusEvent* event)
@@ -110,14 +133,10 @@ void DescribedControl::focusIn(QFocusEvent* event)
 void DescribedControl::focusOut()
 {
     // Space released elsewhere: a held button is let go as the mouse would.
-    if (spaceHeld && accessible.holdable) {
-        spaceHeld = false;
-        invokeHandler([&] {
-            if (events.OnMouseUp)
-                events.OnMouseUp(Qt::LeftButton, widget.rect().center());
-        });
-    }
+    const bool heldButton = spaceHeld && accessible.holdable;
     spaceHeld = false;
+    if (heldButton)
+        mouseUp();
     markShown = false;
     widget.update();
 }
@@ -150,12 +169,13 @@ void DescribedControl::setSpokenName(const QString& name)
 
 void DescribedControl::valueChanged()
 {
-    if (!accessible.value || !QAccessible::isActive())
+    // The spacing first: while winding this runs every 10 ms, and the value
+    // asks the media device.
+    if (!accessible.value || !QAccessible::isActive()
+        || (sinceValueTold.isValid() && !sinceValueTold.hasExpired(accessible.valueEventSpacingMs)))
         return;
     const int value = accessible.value();
     if (value == lastToldValue)
-        return;
-    if (sinceValueTold.isValid() && !sinceValueTold.hasExpired(accessible.valueEventSpacingMs))
         return;
     lastToldValue = value;
     sinceValueTold.start();

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+class QEvent;
 class QFocusEvent;
 class QKeyEvent;
 class QPainter;
@@ -67,15 +68,22 @@ public:
 
 protected:
     DescribedControl(QWidget& widget, MouseHandlers& events) : widget(widget), events(events) {}
-    bool keyPress(QKeyEvent* event);   // true: the key was the control's
-    bool keyRelease(QKeyEvent* event);
-    void focusIn(QFocusEvent* event);
-    void focusOut();
+    // The control's keys and focus, called first from its event(): true when
+    // the event was the control's key (accepted); focus changes are noted
+    // and go on to the widget's own handling.
+    bool takeKeyOrFocus(QEvent* event);
     void paintFocusMark(QPainter& painter) const;
 
 private:
+    using ButtonHandler = std::function<void(Qt::MouseButton, QPoint)>;
+    void leftButtonAtCentre(ButtonHandler MouseHandlers::*handler);
     void mouseDown();
+    void mouseUp();
     void clickAndRelease();
+    bool keyPress(QKeyEvent* event); // true: the key was the control's
+    bool keyRelease(QKeyEvent* event);
+    void focusIn(QFocusEvent* event);
+    void focusOut();
     QWidget& widget;
     MouseHandlers& events;
     bool markShown = false;

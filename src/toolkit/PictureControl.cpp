@@ -1,6 +1,5 @@
 #include "toolkit/PictureControl.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -137,30 +136,7 @@ void PictureControl::leaveEvent(QEvent*)
     router.leave();
 }
 
-void PictureControl::keyPressEvent(QKeyEvent* event)
+bool PictureControl::event(QEvent* event)
 {
-    if (keyPress(event))
-        event->accept();
-    else
-        QWidget::keyPressEvent(event); // on to the window's keys
-}
-
-void PictureControl::keyReleaseEvent(QKeyEvent* event)
-{
-    if (keyRelease(event))
-        event->accept();
-    else
-        QWidget::keyReleaseEvent(event);
-}
-
-void PictureControl::focusInEvent(QFocusEvent* event)
-{
-    focusIn(event);
-    QWidget::focusInEvent(event);
-}
-
-void PictureControl::focusOutEvent(QFocusEvent* event)
-{
-    focusOut();
-    QWidget::focusOutEvent(event);
+    return takeKeyOrFocus(event) || QWidget::event(event);
 }

@@ -1,7 +1,6 @@
 #include "toolkit/TextLabel.h"
 
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -121,30 +120,7 @@ void TextLabel::leaveEvent(QEvent*)
     router.leave();
 }
 
-void TextLabel::keyPressEvent(QKeyEvent* event)
+bool TextLabel::event(QEvent* event)
 {
-    if (keyPress(event))
-        event->accept();
-    else
-        QWidget::keyPressEvent(event); // on to the window's keys
-}
-
-void TextLabel::keyReleaseEvent(QKeyEvent* event)
-{
-    if (keyRelease(event))
-        event->accept();
-    else
-        QWidget::keyReleaseEvent(event);
-}
-
-void TextLabel::focusInEvent(QFocusEvent* event)
-{
-    focusIn(event);
-    QWidget::focusInEvent(event);
-}
-
-void TextLabel::focusOutEvent(QFocusEvent* event)
-{
-    focusOut();
-    QWidget::focusOutEvent(event);
+    return takeKeyOrFocus(event) || QWidget::event(event);
 }
