@@ -1,6 +1,8 @@
 #include "PlayerUnderX.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -48,6 +50,15 @@ bool waitFor(const std::function<bool()>& condition, int ms)
         QTest::qWait(20);
     }
     return condition();
+}
+
+bool holdsOpen(qint64 pid, const QString& file)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (descriptor.symLinkTarget() == file)
+            return true;
+    return false;
 }
 
 QImage screenPixels(QRect area)

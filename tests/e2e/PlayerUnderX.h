@@ -28,6 +28,10 @@ QImage screenPixels(QRect area);
 // the picture's transparent colour (its bottom-left pixel).
 bool showsPicture(QRect area, const QImage& picture);
 
+// Whether process `pid` holds `file` open (the media engine reads a file
+// while it is loaded).
+bool holdsOpen(qint64 pid, const QString& file);
+
 // A skin bitmap of the source tree, e.g. "play-hover".
 QImage skinPicture(const QString& name);
 

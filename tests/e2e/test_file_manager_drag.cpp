@@ -23,15 +23,6 @@ const QRect ElapsedTime(256, 128, 145, 33);
 const QPoint PlayButton(137, 294);
 const QPoint DropPlace(320, 400);
 
-bool holdsOpen(qint64 pid, const QString& file)
-{
-    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-        if (descriptor.symLinkTarget() == file)
-            return true;
-    return false;
-}
-
 // The bounding box of the pixels that differ between two pictures of one area.
 QRect changedArea(const QImage& before, const QImage& after)
 {

@@ -116,16 +116,6 @@ QString playbackStatusOf(const QDBusConnection& bus)
     return player.property("PlaybackStatus").toString();
 }
 
-// Whether the process holds `file` open (the media engine reads it while it is loaded).
-bool holdsOpen(qint64 pid, const QString& file)
-{
-    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-        if (descriptor.symLinkTarget() == file)
-            return true;
-    return false;
-}
-
 } // namespace
 
 class OpenWithTest : public QObject {
