@@ -154,7 +154,8 @@ void DescribedControl::paintFocusMark(QPainter& painter) const
 
 void DescribedControl::nameChanged(const QString& oldName, const QString& newName)
 {
-    if (oldName == newName || !accessible.announcesChanges || !QAccessible::isActive())
+    // Flags first: a read-out's text changes every 10 ms while winding.
+    if (!accessible.announcesChanges || !QAccessible::isActive() || oldName == newName)
         return;
     QAccessibleEvent event(&widget, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
