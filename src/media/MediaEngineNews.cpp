@@ -112,32 +112,41 @@ std::optional<News> Reader::read(const mpv_event& event, Lengths lengths)
             return changed;
         }
     case MPV_EVENT_GET_PROPERTY_REPLY:
-        switch (reply) {
-        case VideoTrack: {
-            News video = news(Kind::VideoTrack);
-            video.flag = namesVideoTrack(*property);
-            return video;
-        }
-        case LoadLength:
-        case StartedLength: {
-            News length = news(reply == LoadLength ? Kind::LoadLength : Kind::StartedLength);
-            length.value = valueOf(*property, lengths);
-            return length;
-        }
-        case EndReachedCheck:
-            endReachedAnswer = valueOf(*property, lengths).value_or(0) != 0;
-            return std::nullopt;
-        case PausedCheck: {
-            News check = news(Kind::EndCheck);
-            check.generation = generation;
-            check.flag = endReachedAnswer.value_or(false);
-            check.flag2 = valueOf(*property, lengths).value_or(0) != 0;
-            endReachedAnswer.reset();
-            return check;
-        }
-        default:
-            return std::nullopt;
-        }
+        return readReply(event, lengths);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The answers to the device's own questions.
+std::optional<News> Reader::readReply(const mpv_event& event, Lengths lengths)
+{
+    const auto* property = static_cast<const mpv_event_property*>(event.data);
+    const std::uint64_t reply = event.reply_userdata & 0xff;
+    const int generation = int(event.reply_userdata >> 8);
+    switch (reply) {
+    case VideoTrack: {
+        News video = news(Kind::VideoTrack);
+        video.flag = namesVideoTrack(*property);
+        return video;
+    }
+    case LoadLength:
+    case StartedLength: {
+        News length = news(reply == LoadLength ? Kind::LoadLength : Kind::StartedLength);
+        length.value = valueOf(*property, lengths);
+        return length;
+    }
+    case EndReachedCheck:
+        endReachedAnswer = valueOf(*property, lengths).value_or(0) != 0;
+        return std::nullopt;
+    case PausedCheck: {
+        News check = news(Kind::EndCheck);
+        check.generation = generation;
+        check.flag = endReachedAnswer.value_or(false);
+        check.flag2 = valueOf(*property, lengths).value_or(0) != 0;
+        endReachedAnswer.reset();
+        return check;
+    }
     default:
         return std::nullopt;
     }

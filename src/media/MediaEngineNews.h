@@ -37,6 +37,7 @@ public:
     std::optional<MediaDeviceModel::News> read(const mpv_event& event, Lengths lengths);
 
 private:
+    std::optional<MediaDeviceModel::News> readReply(const mpv_event& event, Lengths lengths);
     std::optional<bool> endReachedAnswer;
 };
 
