@@ -6,13 +6,20 @@
 // With BEFORE, that file (a video) plays for 3 s first, as the entry above
 // FILE: its memory must be given back once FILE replaces it.
 //
-// Usage: orvin-bench-playback play|wind FILE SECONDS [BEFORE]
+// With --stalls, the event loop is watched over the span as well (see
+// LoopStalls.h) and four more figures follow: the time away from the loop
+// and the lateness of a 1 ms timer, each the median of every second's
+// longest and the longest. The watching costs CPU of its own (a thousand
+// wakeups a second), so the CPU figure of such a run is not comparable.
+//
+// Usage: orvin-bench-playback [--stalls] play|wind FILE SECONDS [BEFORE]
 
 #include "forms/OrvinProgram.h"
 #include "media/OneHeap.h"
 #include "toolkit/GuardedApplication.h"
 
 #include "BenchClock.h"
+#include "LoopStalls.h"
 
 #include <QEventLoop>
 #include <QMouseEvent>
@@ -43,9 +50,12 @@ int main(int argc, char** argv)
     useOneHeapForAllThreads(); // as the program does
     GuardedApplication application(argc, argv);
     prepareApplication();
-    const QStringList args = application.arguments();
+    QStringList args = application.arguments();
+    const bool watchStalls = args.size() > 1 && args[1] == QLatin1String("--stalls");
+    if (watchStalls)
+        args.removeAt(1);
     if (args.size() < 4 || args.size() > 5 || (args[1] != "play" && args[1] != "wind")) {
-        std::fprintf(stderr, "usage: orvin-bench-playback play|wind FILE SECONDS [BEFORE]\n");
+        std::fprintf(stderr, "usage: orvin-bench-playback [--stalls] play|wind FILE SECONDS [BEFORE]\n");
         return 2;
     }
     const bool wind = args[1] == "wind";
@@ -81,6 +91,9 @@ int main(int argc, char** argv)
     }
     runEventsFor(2000); // the engine settles
 
+    LoopStalls stalls;
+    if (watchStalls)
+        stalls.start();
     if (wind)
         sendMouse(form.Image12, QEvent::MouseButtonPress);
     const double cpuStart = BenchClock::processCpuMs();
@@ -91,10 +104,18 @@ int main(int argc, char** argv)
     runEventsFor(seconds * 1000 - seconds * 1000 / 2);
     const double cpu = BenchClock::processCpuMs() - cpuStart;
     const double wall = BenchClock::wallMs() - wallStart;
+    stalls.stop();
     if (wind)
         sendMouse(form.Image12, QEvent::MouseButtonRelease);
 
-    std::printf("cpu_percent=%.3f rss_kb=%ld anon_kb=%ld position_ms=%d\n", 100.0 * cpu / wall, rssKb, anonKb,
+    std::printf("cpu_percent=%.3f rss_kb=%ld anon_kb=%ld position_ms=%d", 100.0 * cpu / wall, rssKb, anonKb,
                 form.MediaPlayer1->CurrentPosition());
+    if (watchStalls) {
+        const auto away = stalls.away();
+        const auto late = stalls.late();
+        std::printf(" away_median_ms=%.2f away_max_ms=%.2f late_median_ms=%.2f late_max_ms=%.2f", away.medianMs,
+                    away.maxMs, late.medianMs, late.maxMs);
+    }
+    std::printf("\n");
     return 0;
 }
