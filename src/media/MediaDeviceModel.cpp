@@ -8,8 +8,6 @@ MediaDeviceModel::MediaDeviceModel() = default;
 void MediaDeviceModel::take(const News& news)
 {
     using Kind = News::Kind;
-    // (A command acts on the state the news so far has settled.)
-    settle();
     switch (news.kind) {
     case Kind::Open:
         open(news.lengthKnown);
@@ -51,7 +49,6 @@ void MediaDeviceModel::take(const News& news)
         break;
     }
     advanceOpen();
-    settle();
 }
 
 MediaDeviceModel::Mode MediaDeviceModel::mode() const
@@ -69,11 +66,7 @@ void MediaDeviceModel::renew(Watched watched)
     ++generations_[int(watched)];
     requests_ |= ObserveAfresh;
     switch (watched) {
-    case Watched::EndReached:
-        endReached_ = false;
-        break;
     case Watched::Paused:
-        pausedReported_ = false;
         endCheckOutstanding_ = false;
         break;
     default:
@@ -91,7 +84,8 @@ void MediaDeviceModel::open(LengthKnown lengthKnown)
 
 void MediaDeviceModel::forget()
 {
-    const int generations[watchedCount] = {generations_[0], generations_[1], generations_[2], generations_[3]};
+    int generations[watchedCount];
+    std::copy(std::begin(generations_), std::end(generations_), generations);
     *this = MediaDeviceModel();
     // Reports of the file before stay stale for good.
     for (int watched = 0; watched < watchedCount; ++watched)
@@ -136,10 +130,9 @@ void MediaDeviceModel::seek(int targetMs)
     floorMs_.reset();
     // The engine announces the seek's end, whether or not the load's came first.
     loadRestartPending_ = false;
-    timePosMs_ = targetMs;
+    timePosMs_.reset();
     requests_ |= PauseEngine | SeekEngine;
     renew(Watched::TimePos);
-    renew(Watched::EndReached);
     renew(Watched::Paused);
 }
 
@@ -158,7 +151,11 @@ void MediaDeviceModel::restart()
         loadRestartPending_ = false;
     } else if (seekPendingMs_) {
         floorMs_ = seekPendingMs_;
+        timePosMs_.reset();
         seekPendingMs_.reset();
+        // The engine carries a seek out in its own time: reports read before
+        // it announced the seek's end may still give the place before.
+        renew(Watched::TimePos);
     }
 }
 
@@ -175,13 +172,10 @@ void MediaDeviceModel::changed(Watched watched, int generation, std::optional<in
         if (!waitsForOpen())
             lengthMs_ = value.value_or(0);
         break;
-    case Watched::EndReached:
-        endReached_ = value.value_or(0) != 0;
-        break;
     case Watched::Paused:
-        enginePaused_ = value.value_or(0) != 0;
-        pausedReported_ = value.has_value();
-        if (enginePaused_)
+        // Only a trigger: a report of the pause can be older than the last
+        // command, whatever its generation (seen right after Play).
+        if (value.value_or(0) != 0)
             checkEnd();
         break;
     }
@@ -192,9 +186,11 @@ void MediaDeviceModel::endChecked(int generation, bool endReached, bool paused)
     if (generation != generations_[int(Watched::Paused)])
         return;
     endCheckOutstanding_ = false;
-    endReached_ = endReached;
-    enginePaused_ = paused;
-    pausedReported_ = true;
+    // Playback that ran to the end has stopped there.
+    if (mode_ == Mode::Playing && !seekPendingMs_ && endReached && paused) {
+        mode_ = Mode::Stopped;
+        place_ = Place::AtEnd;
+    }
 }
 
 // The engine raises its end flag as soon as it has decoded the last of the
@@ -217,15 +213,6 @@ void MediaDeviceModel::checkEnd()
     }
 }
 
-// Playback that ran to the end has stopped there.
-void MediaDeviceModel::settle()
-{
-    if (mode_ == Mode::Playing && !seekPendingMs_ && endReached_ && pausedReported_ && enginePaused_) {
-        mode_ = Mode::Stopped;
-        place_ = Place::AtEnd;
-    }
-}
-
 int MediaDeviceModel::position()
 {
     if (!isOpen())
@@ -245,13 +232,12 @@ int MediaDeviceModel::position()
 
 int MediaDeviceModel::clockPosition()
 {
-    int position = timePosMs_;
-    if (floorMs_) {
-        if (position >= *floorMs_)
-            floorMs_.reset();
-        else
-            position = *floorMs_;
-    }
+    int position = timePosMs_.value_or(floorMs_.value_or(0));
+    // The floor goes once a report since the restart has reached it.
+    if (floorMs_ && timePosMs_ && *timePosMs_ >= *floorMs_)
+        floorMs_.reset();
+    else if (floorMs_)
+        position = *floorMs_;
     return lengthMs_ > 0 ? std::min(position, lengthMs_ - 1) : position;
 }
 
@@ -274,7 +260,6 @@ void MediaDeviceModel::loadNews(const News& news)
             requests_ |= AskLoadAnswers;
             renew(Watched::TimePos);
             renew(Watched::Duration);
-            renew(Watched::EndReached);
             renew(Watched::Paused);
         }
         break;

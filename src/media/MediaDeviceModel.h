@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 // What the media device knows of its one open file, kept apart from the
@@ -13,7 +14,10 @@
 // property) and the model keeps the last report. A report is taken only when
 // it was read after the device's last command that could change it: each
 // command renews the watch of the values it changes (a new generation), and a
-// report of an older generation is dropped.
+// report of an older generation is dropped. The end of playback is never
+// taken from a report: a report of the pause was seen to be older than the
+// Play before it. It is taken from an end check, questions sent behind every
+// request already sent, whose answers the engine gives in that order.
 //
 // The states. Mode is what the device answers; Place says where its position
 // comes from; the seek and load flags run beside them.
@@ -49,12 +53,13 @@
 //                                                     seek pending t; floor none
 //   (load restart pending)    restart                 load restart no longer      -
 //                                                     pending (Open: ready)
-//   (seek pending t)          restart                 not pending; floor t        -
+//   (seek pending t)          restart                 not pending; floor t        observe afresh
 //   Running with floor f      engine clock >= f       floor none                  -
-//   Playing, no seek pending  asked for an answer,    (unchanged)                 check the end
-//                             or a pause reported                                 (async)
-//   Playing, no seek pending  end reached and paused  Stopped, AtEnd              -
-//                             (the end check's answer)
+//   Playing, no seek pending  asked for an answer,    (unchanged)                 check the end:
+//                             or a pause reported                                 end reached?
+//                                                                                 paused?
+//   Playing, no seek pending  end check: end reached  Stopped, AtEnd              -
+//                             and paused
 //   any                       close / failure         NotOpen                     stop
 //
 // Open's wait (openStep), one "until" after the other:
@@ -77,8 +82,8 @@ public:
     // has started (the engine reads on till then).
     enum class LengthKnown { OnLoad, OnStart };
     // The engine's values the model mirrors.
-    enum class Watched { TimePos, Duration, EndReached, Paused };
-    static constexpr int watchedCount = 4;
+    enum class Watched { TimePos, Duration, Paused };
+    static constexpr int watchedCount = 3;
 
     // What the engine is asked to do; requests() gathers them until taken.
     enum Request : unsigned {
@@ -142,7 +147,6 @@ private:
     void frameNews(const News& news);
     void advanceOpen();
     void standStoppedAtStart();
-    void settle();
     void renew(Watched watched);
     int clockPosition();
 
@@ -158,11 +162,8 @@ private:
     bool endCheckOutstanding_ = false;
 
     // Mirrors of the engine's values.
-    int timePosMs_ = 0;
+    std::optional<int> timePosMs_ = 0; // none: no report since the engine's last restart
     int lengthMs_ = 0;
-    bool endReached_ = false;
-    bool enginePaused_ = true;
-    bool pausedReported_ = false; // a report of the pause flag since the last command
 
     // Open's progress.
     OpenStep openStep_ = OpenStep::Idle;

@@ -43,7 +43,7 @@ constexpr std::array kindNames{
 };
 
 constexpr std::array<const char*, MediaDeviceModel::watchedCount> watchedNames{
-    "time-pos", "duration", "end-reached", "paused"};
+    "time-pos", "duration", "paused"};
 
 const char* yesNo(bool flag)
 {

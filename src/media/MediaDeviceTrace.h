@@ -14,7 +14,7 @@
 //   video-track yes|no   load-length MS|none   started-length MS|none
 //   video-reconfig   frame   held-frame-shown   picture-grace-over   open-time-up
 //   restart
-//   changed time-pos|duration|end-reached|paused GENERATION VALUE|none
+//   changed time-pos|duration|paused GENERATION VALUE|none
 //   end-check GENERATION yes|no yes|no          (end reached, paused)
 //   = MODE POSITION LENGTH                      an answer: stopped 0 3000
 //   = failed                                    Open failed

@@ -24,7 +24,6 @@ struct WatchedProperty {
 constexpr std::array<WatchedProperty, MediaDeviceModel::watchedCount> watchedProperties{
     WatchedProperty{"time-pos", MPV_FORMAT_DOUBLE},
     WatchedProperty{"duration", MPV_FORMAT_DOUBLE},
-    WatchedProperty{"eof-reached", MPV_FORMAT_FLAG},
     WatchedProperty{"pause", MPV_FORMAT_FLAG},
 };
 
