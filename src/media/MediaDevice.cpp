@@ -5,11 +5,18 @@
 
 #include <mpv/client.h>
 
+#include <QDeadlineTimer>
 #include <QtGlobal>
+
+#include <algorithm>
 
 namespace {
 
 using Watched = MediaDeviceModel::Watched;
+
+// How long Play and Pause wait for the engine to say whether the file has
+// reached its end (it answers within a millisecond unless it is stuck).
+constexpr int endAnswerTimeoutMs = 500;
 
 // The trace of the device's model, when the environment names a file for it.
 std::unique_ptr<QFile> openTrace()
@@ -87,15 +94,29 @@ void MediaDevice::UseMilliseconds()
 void MediaDevice::Play()
 {
     requireOpen();
-    drainEvents();
+    settleEnd();
     tell(News::Kind::Play);
 }
 
 void MediaDevice::Pause()
 {
     requireOpen();
-    drainEvents();
+    settleEnd();
     tell(News::Kind::Pause);
+}
+
+// Whether a playing file has just reached its end decides what Play and Pause
+// do, and the engine may not have told yet: it is asked, and its answer (which
+// comes at once, behind the requests sent before) waited for.
+void MediaDevice::settleEnd()
+{
+    drainEvents();
+    tell(News::Kind::Settle);
+    const QDeadlineTimer limit(endAnswerTimeoutMs);
+    while (engine->mpv && engine->model.endCheckOutstanding() && !limit.hasExpired()) {
+        engine->mpv->waitForNews(int(std::max<qint64>(1, limit.remainingTime())));
+        drainEvents();
+    }
 }
 
 void MediaDevice::TogglePause()

@@ -110,6 +110,7 @@ private:
     void forgetOpenFile();
     void stopEngine();
     void requireOpen() const;
+    void settleEnd();
     // The model: what happened goes in, the engine calls it asks for go out.
     void tell(const News& news);
     void tell(News::Kind kind);

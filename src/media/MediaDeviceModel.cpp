@@ -27,6 +27,9 @@ void MediaDeviceModel::take(const News& news)
     case Kind::Asked:
         asked();
         break;
+    case Kind::Settle:
+        settle();
+        break;
     case Kind::Restart:
         restart();
         break;
@@ -202,6 +205,17 @@ void MediaDeviceModel::endChecked(int generation, bool endReached, bool paused)
 // the engine for both afresh (behind every request already sent).
 void MediaDeviceModel::asked()
 {
+    checkEnd();
+}
+
+// Play and Pause act on a file that may just have played to its end, which
+// the engine may not have told yet: they wait for the answer to a check sent
+// now (answers to checks sent before may tell of the time before the end).
+void MediaDeviceModel::settle()
+{
+    if (mode_ != Mode::Playing || seekPendingMs_)
+        return;
+    renew(Watched::Paused);
     checkEnd();
 }
 

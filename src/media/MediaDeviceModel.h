@@ -58,6 +58,9 @@
 //   Playing, no seek pending  asked for an answer,    (unchanged)                 check the end:
 //                             or a pause reported                                 end reached?
 //                                                                                 paused?
+//   Playing, no seek pending  settle (before Play,    (unchanged); the end       check the end
+//                             Pause): the adapter     checks before are dropped
+//                             waits for the answer
 //   Playing, no seek pending  end check: end reached  Stopped, AtEnd              -
 //                             and paused
 //   any                       close / failure         NotOpen                     stop
@@ -119,6 +122,7 @@ public:
     bool readyAnnounced() const { return ready_; }
     bool waitsForOpen() const;
     bool pictureShown() const { return pictureShown_; }
+    bool endCheckOutstanding() const { return endCheckOutstanding_; }
 
     // ---- what the adapter does for the model
     unsigned requests() const { return requests_; }
@@ -143,6 +147,7 @@ private:
     void endChecked(int generation, bool endReached, bool paused);
     void asked();
     void checkEnd();
+    void settle();
     void loadNews(const News& news);
     void frameNews(const News& news);
     void advanceOpen();
@@ -194,6 +199,7 @@ struct MediaDeviceModel::News {
         Seek, // ms
         Close,
         Asked, // the device is asked for an answer (position, mode, length)
+        Settle, // a command that depends on whether playback has ended is coming
         // the engine's news during Open
         StartFile, // entry
         FileLoaded,

@@ -25,6 +25,7 @@ constexpr std::array kindNames{
     KindName{Kind::Seek, "seek", Fields::Ms},
     KindName{Kind::Close, "close", Fields::None},
     KindName{Kind::Asked, "ask", Fields::None},
+    KindName{Kind::Settle, "settle", Fields::None},
     KindName{Kind::StartFile, "start-file", Fields::Entry},
     KindName{Kind::FileLoaded, "file-loaded", Fields::None},
     KindName{Kind::LoadRefused, "load-refused", Fields::Error},

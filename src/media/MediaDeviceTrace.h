@@ -9,7 +9,7 @@
 // line for each answer the device gave, so that a run of the real engine can
 // be written down and replayed into the model.
 //
-//   open on-load | open on-start        play   pause   seek MS   close   ask
+//   open on-load | open on-start        play   pause   seek MS   close   ask   settle
 //   start-file ENTRY   file-loaded   load-refused ERROR   end-file ENTRY ERROR
 //   video-track yes|no   load-length MS|none   started-length MS|none
 //   video-reconfig   frame   held-frame-shown   picture-grace-over   open-time-up
