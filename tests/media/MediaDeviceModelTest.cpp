@@ -165,20 +165,19 @@ private slots:
                        before = step.position;
                    }
                });
+        // After the seek back to 3000 the position reads between 3000 and `below`.
+        const auto fromTheSeekBack = [](int below) {
+            return std::function<void(const Replay&)>([below](const Replay& replay) {
+                const std::vector<Step> after = stepsFrom(replay, "seek 3000");
+                QVERIFY(!after.empty());
+                for (const Step& step : after)
+                    QVERIFY2(step.position >= 3000 && step.position < below, step.line.c_str());
+            });
+        };
         QTest::newRow("seeks close together: the last target holds, whatever the engine announces late")
-            << "seeks-close-together" << std::function<void(const Replay&)>([](const Replay& replay) {
-                   const std::vector<Step> after = stepsFrom(replay, "seek 3000");
-                   QVERIFY(!after.empty());
-                   for (const Step& step : after)
-                       QVERIFY2(step.position >= 3000 && step.position < 5000, step.line.c_str());
-               });
+            << "seeks-close-together" << fromTheSeekBack(5000);
         QTest::newRow("a seek's end announced late, then a seek back: never the place before, never below the target")
-            << "seek-announced-late" << std::function<void(const Replay&)>([](const Replay& replay) {
-                   const std::vector<Step> after = stepsFrom(replay, "seek 3000");
-                   QVERIFY(!after.empty());
-                   for (const Step& step : after)
-                       QVERIFY2(step.position >= 3000 && step.position < 3200, step.line.c_str());
-               });
+            << "seek-announced-late" << fromTheSeekBack(3200);
         QTest::newRow("winding moves only forward")
             << "winding" << std::function<void(const Replay&)>([](const Replay& replay) {
                    int before = 0;
