@@ -5,7 +5,7 @@
 #include <optional>
 
 // What the media device knows of its one open file, kept apart from the
-// engine: the device's commands and the engine's news go in (MediaNews), the
+// engine: the device's commands and the engine's news go in (News), the
 // device's answers come out (position, length, mode, at the end, Open done),
 // and so do the engine calls the model asks for (requests()). Nothing here
 // touches the engine or the display, so a recorded run can be replayed into it.
@@ -28,7 +28,8 @@
 //   Stopped   AtEnd          the length (played to it, or sought to it), even
 //                            when the engine revises an estimated length there
 //   Paused    Standing(ms)   ms: where it was when paused
-//   Playing   Running        the engine's clock, not below the floor, at most
+//   Playing   Running        the engine's clock, not below the floor (the floor
+//                            until the first report since a seek's end), at most
 //                            length - 1 (a file of unknown length: at least 1)
 //   any       (seek pending) the seek's target, until the engine's restart
 //
@@ -36,15 +37,16 @@
 //
 //   in state                  news / command          to                          engine told
 //   any                       open                    Opening: all forgotten      load the file
-//   Opening                   file-loaded (our entry) Opening; watches renewed   observe afresh;
+//   Opening                   file-loaded (our entry) Opening; watches renewed    observe afresh;
 //                                                                                 has it video? length?
 //   Opening                   load refused / end-file Failed (Open throws)         -
 //                             of our entry
 //   Opening                   the last answer needed  Stopped, Standing(0)         -
 //                             (see openStep)
 //   Stopped AtEnd             play                    (refused)                   -
-//   Stopped/Paused/Playing    play                    Playing, Running            unpause
-//   Playing                   pause                   Paused, Standing(position)  pause
+//   Stopped/Paused/Playing    play                    Playing, Running            unpause; observe
+//                                                                                 the pause afresh
+//   Playing                   pause                   Paused, Standing(position)  pause; the same
 //   not Playing               pause                   (refused)                   -
 //   open                      seek t, t<0 or          (refused)                   -
 //                             length>0 && t>length
@@ -58,8 +60,8 @@
 //   Playing, no seek pending  asked for an answer,    (unchanged)                 check the end:
 //                             or a pause reported                                 end reached?
 //                                                                                 paused?
-//   Playing, no seek pending  settle (before Play,    (unchanged); the end       check the end
-//                             Pause): the adapter     checks before are dropped
+//   Playing, no seek pending  settle (before Play,    (unchanged); end checks     check the end
+//                             Pause): the adapter     sent before are dropped
 //                             waits for the answer
 //   Playing, no seek pending  end check: end reached  Stopped, AtEnd              -
 //                             and paused
