@@ -1,10 +1,12 @@
 #pragma once
 
 #include "media/MediaDeviceError.h"
+#include "media/MediaDeviceModel.h"
 
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <string>
 
 class MpvEngine;
 class VideoSurface;
@@ -31,10 +33,13 @@ class VideoSurface;
 //    EMCIDeviceError("No MCI device open"); CurrentPosition and
 //    UseMilliseconds do not check (position 0).
 // Every call must be made on the thread that created the device (the UI thread).
+// The device answers from its model of the open file (MediaDeviceModel, whose
+// header has the table of states), which the engine's events keep up to date:
+// no answer waits for the engine.
 class MediaDevice : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { NotOpen, Stopped, Playing, Paused };
+    using Mode = MediaDeviceModel::Mode;
 
     explicit MediaDevice(QObject* parent = nullptr);
     ~MediaDevice() override;
@@ -91,11 +96,13 @@ private:
     struct Engine;
     std::unique_ptr<Engine> engine;
 
-    // How long Open waits: a file's length is known once it is loaded; a
-    // disc track's only once it has started (the engine reads on till then).
-    enum class LengthKnown { OnLoad, OnStart };
+    using News = MediaDeviceModel::News;
     void openPath(const QByteArray& path, const QByteArray& fileOptions = {},
-                  LengthKnown lengthKnown = LengthKnown::OnLoad);
+                  MediaDeviceModel::LengthKnown lengthKnown = MediaDeviceModel::LengthKnown::OnLoad);
+    void sendLoad(const QByteArray& path, const QByteArray& fileOptions);
+    void waitForOpen();
+    void finishOpen();
+    [[noreturn]] void failOpen();
     void takeEngine();
     std::unique_ptr<MpvEngine> startEngine();
     void openCdTrack();
@@ -103,14 +110,18 @@ private:
     void forgetOpenFile();
     void stopEngine();
     void requireOpen() const;
-    void drainEvents();
+    void settleEnd();
+    // The model: what happened goes in, the engine calls it asks for go out.
+    void tell(const News& news);
+    void tell(News::Kind kind);
+    void serveRequests();
+    void observeAfresh();
+    void drainEvents(); // also draws a new frame first
+    void answered();
+    void traceLine(const std::string& line);
+    // The display.
     bool showNewFrame(); // true when a frame was drawn
-    void showCurrentFrame();
+    void showCurrentFrame(bool toDisplay);
     void clearDisplay();
-    bool playedToEnd();
-    void settleMode();
-    void seekRestarted();
-    int playbackPositionMs(int length);
-    int lengthMs();
-    int timePosMs();
+    void releaseVideoFrames();
 };

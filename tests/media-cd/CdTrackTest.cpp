@@ -1,3 +1,4 @@
+#include "MediaFixtures.h"
 #include "media/CdaTrack.h"
 #include "media/MediaDevice.h"
 
@@ -14,31 +15,7 @@
 namespace {
 
 constexpr int sectorsPerSecond = 75;
-
-// A descriptor as the disc's file system shows it for one track.
-QByteArray descriptor(quint16 track, quint32 startSector, quint32 lengthSectors)
-{
-    QByteArray bytes(44, '\0');
-    auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, bytes.data() + at); };
-    auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, bytes.data() + at); };
-    bytes.replace(0, 4, "RIFF");
-    put32(4, 36);
-    bytes.replace(8, 8, "CDDAfmt ");
-    put32(16, 24);
-    put16(20, 1);
-    put16(22, track);
-    put32(24, 0x1234abcd);
-    put32(28, startSector);
-    put32(32, lengthSectors);
-    auto putMsf = [&](int at, quint32 sectors) {
-        bytes[at] = char(sectors % sectorsPerSecond);
-        bytes[at + 1] = char(sectors / sectorsPerSecond % 60);
-        bytes[at + 2] = char(sectors / sectorsPerSecond / 60);
-    };
-    putMsf(36, startSector + 150);
-    putMsf(40, lengthSectors);
-    return bytes;
-}
+using MediaFixtures::cdaDescriptor;
 
 QByteArray changed(QByteArray bytes, int at, const QByteArray& with)
 {
@@ -70,8 +47,8 @@ class CdTrackTest : public QObject {
     static QByteArray trackDescriptor(int track)
     {
         const quint32 first = firstSeconds * sectorsPerSecond;
-        return track == 1 ? descriptor(1, 0, first)
-                          : descriptor(2, first, secondSeconds * sectorsPerSecond);
+        return track == 1 ? cdaDescriptor(1, 0, first)
+                          : cdaDescriptor(2, first, secondSeconds * sectorsPerSecond);
     }
 
 private slots:
@@ -157,11 +134,11 @@ private slots:
         QTest::newRow("a WAVE, not CDDA") << changed(good, 8, "WAVE") << true;
         QTest::newRow("format chunk size") << changed(good, 16, QByteArray("\x10\0\0\0", 4)) << true;
         QTest::newRow("version") << changed(good, 20, QByteArray("\2\0", 2)) << true;
-        QTest::newRow("track 0") << descriptor(0, 0, 150) << true;
-        QTest::newRow("track 100") << descriptor(100, 0, 150) << true;
-        QTest::newRow("no length") << descriptor(1, 0, 0) << true;
-        QTest::newRow("track not on the disc") << descriptor(5, 375, 150) << true;
-        QTest::newRow("another disc's track length") << descriptor(1, 0, 300) << true;
+        QTest::newRow("track 0") << cdaDescriptor(0, 0, 150) << true;
+        QTest::newRow("track 100") << cdaDescriptor(100, 0, 150) << true;
+        QTest::newRow("no length") << cdaDescriptor(1, 0, 0) << true;
+        QTest::newRow("track not on the disc") << cdaDescriptor(5, 375, 150) << true;
+        QTest::newRow("another disc's track length") << cdaDescriptor(1, 0, 300) << true;
         QTest::newRow("no disc in the drive") << good << false;
     }
     void refusesBadOrForeignDescriptor()

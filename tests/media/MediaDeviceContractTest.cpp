@@ -146,6 +146,39 @@ private slots:
         QVERIFY2(device.CurrentPosition() < before + 3000, qPrintable(QString::number(device.CurrentPosition())));
     }
 
+    // The engine reaches the end while the program's thread is busy: the
+    // first command after it finds the file at its end (and refuses a pause).
+    void commandRightAfterTheEndFindsTheEnd_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<std::function<void(MediaDevice&)>>("command");
+        const std::function<void(MediaDevice&)> pause = [](MediaDevice& device) { device.Pause(); };
+        const std::function<void(MediaDevice&)> toggle = [](MediaDevice& device) { device.TogglePause(); };
+        const std::function<void(MediaDevice&)> play = [](MediaDevice& device) { device.Play(); };
+        for (const char* format : nearTheEndFormats) {
+            QTest::addRow("%s, Pause", format) << QString::fromLatin1(format) << pause;
+            QTest::addRow("%s, TogglePause", format) << QString::fromLatin1(format) << toggle;
+            QTest::addRow("%s, Play", format) << QString::fromLatin1(format) << play;
+        }
+    }
+    void commandRightAfterTheEndFindsTheEnd()
+    {
+        QFETCH(QString, format);
+        QFETCH(std::function<void(MediaDevice&)>, command);
+        MediaDevice device;
+        open(device, MediaFixtures::tone(format, 1, "tone-short"));
+        device.SeekTo(device.TrackLength() - 300);
+        device.Play();
+        QThread::msleep(1500); // no event is handled meanwhile
+        command(device);
+        QCOMPARE(device.mode(), Mode::Stopped);
+        QCOMPARE(device.CurrentPosition(), device.TrackLength());
+        device.Play();
+        QTest::qWait(300);
+        QCOMPARE(device.mode(), Mode::Stopped);
+        QCOMPARE(device.CurrentPosition(), device.TrackLength());
+    }
+
     void playsToTheEndAndStaysThere_data() { formatTable(); }
     void playsToTheEndAndStaysThere()
     {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
@@ -93,6 +94,32 @@ QString withContent(const QString& fileName, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         throw std::runtime_error("could not write fixture " + target.toStdString());
     return target;
+}
+
+// A ".cda" descriptor as the disc's file system shows it for one track
+// (75 sectors a second).
+QByteArray cdaDescriptor(quint16 track, quint32 startSector, quint32 lengthSectors)
+{
+    QByteArray bytes(44, '\0');
+    auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, bytes.data() + at); };
+    auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, bytes.data() + at); };
+    bytes.replace(0, 4, "RIFF");
+    put32(4, 36);
+    bytes.replace(8, 8, "CDDAfmt ");
+    put32(16, 24);
+    put16(20, 1);
+    put16(22, track);
+    put32(24, 0x1234abcd);
+    put32(28, startSector);
+    put32(32, lengthSectors);
+    auto putMsf = [&](int at, quint32 sectors) {
+        bytes[at] = char(sectors % 75);
+        bytes[at + 1] = char(sectors / 75 % 60);
+        bytes[at + 2] = char(sectors / 75 / 60);
+    };
+    putMsf(36, startSector + 150);
+    putMsf(40, lengthSectors);
+    return bytes;
 }
 
 } // namespace MediaFixtures

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Real media files for the tests, made by ffmpeg on first use and cached in
@@ -11,6 +12,8 @@ namespace MediaFixtures {
 QString tone(const QString& format, int seconds, const QString& name = QString());
 // A file with the given bytes (broken media, text named like media, ...).
 QString withContent(const QString& fileName, const QByteArray& bytes);
+// The bytes of a ".cda" descriptor of a disc's track.
+QByteArray cdaDescriptor(quint16 track, quint32 startSector, quint32 lengthSectors);
 // The fixture directory itself.
 QString directory();
 } // namespace MediaFixtures

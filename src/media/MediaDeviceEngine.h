@@ -1,0 +1,38 @@
+#pragma once
+
+#include "media/MediaDevice.h"
+#include "media/MediaDeviceModel.h"
+#include "media/MediaEngineNews.h"
+#include "media/MpvEngine.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <future>
+#include <memory>
+
+class VideoSurface;
+
+// What the media device holds: the engine, the model of the open file, the
+// display and the frames on it. (Shared by the device's source files only.)
+struct MediaDevice::Engine {
+    std::unique_ptr<MpvEngine> mpv;
+    // The engine being started by prepareEngine, until Open takes it.
+    std::future<std::unique_ptr<MpvEngine>> starting;
+    MediaDeviceModel model;
+    MediaEngineNews::Reader news;
+    MediaEngineNews::Lengths lengths = MediaEngineNews::Lengths::OfFiles;
+    // The generation of each watched value that the engine observes now.
+    int observed[MediaDeviceModel::watchedCount] = {};
+    VideoSurface* display = nullptr;
+    QByteArray soundClientName;
+    QByteArray soundMediaName;
+    bool renewSoundStream = false;
+    // The frame on the display and the one before it, whose buffer the
+    // next frame is drawn into once the display has let it go.
+    QImage shownFrame;
+    QImage spareFrame;
+    // Where the model's news and answers are written down, when asked for
+    // (ORVIN_MEDIA_TRACE names the file).
+    std::unique_ptr<QFile> trace;
+};

@@ -1,0 +1,233 @@
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <optional>
+
+// What the media device knows of its one open file, kept apart from the
+// engine: the device's commands and the engine's news go in (News), the
+// device's answers come out (position, length, mode, at the end, Open done),
+// and so do the engine calls the model asks for (requests()). Nothing here
+// touches the engine or the display, so a recorded run can be replayed into it.
+//
+// Every value of the engine is a mirror: the engine reports it (an observed
+// property) and the model keeps the last report. A report is taken only when
+// it was read after the device's last command that could change it: each
+// command renews the watch of the values it changes (a new generation), and a
+// report of an older generation is dropped. The end of playback is never
+// taken from a report: a report of the pause was seen to be older than the
+// Play before it. It is taken from an end check, questions sent behind every
+// request already sent, whose answers the engine gives in that order.
+//
+// The states. Mode is what the device answers; Place says where its position
+// comes from; the seek and load flags run beside them.
+//
+//   mode      place          position answered
+//   NotOpen   -              0 (also while Opening)
+//   Stopped   Standing(ms)   ms (0 after Open, the target after a seek)
+//   Stopped   AtEnd          the length (played to it, or sought to it), even
+//                            when the engine revises an estimated length there
+//   Paused    Standing(ms)   ms: where it was when paused
+//   Playing   Running        the engine's clock, not below the floor (the floor
+//                            until the first report since a seek's end), at most
+//                            length - 1 (a file of unknown length: at least 1)
+//   any       (seek pending) the seek's target, until the engine's restart
+//
+// The transitions (anything not listed leaves the state as it is):
+//
+//   in state                  news / command          to                          engine told
+//   any                       open                    Opening: all forgotten      load the file
+//   Opening                   file-loaded (our entry) Opening; watches renewed    observe afresh;
+//                                                                                 has it video? length?
+//   Opening                   load refused / end-file Failed (Open throws)         -
+//                             of our entry
+//   Opening                   the last answer needed  Stopped, Standing(0)         -
+//                             (see openStep)
+//   Stopped AtEnd             play                    (refused)                   -
+//   Stopped/Paused/Playing    play                    Playing, Running            unpause; observe
+//                                                                                 the pause afresh
+//   Playing                   pause                   Paused, Standing(position)  pause; the same
+//   not Playing               pause                   (refused)                   -
+//   open                      seek t, t<0 or          (refused)                   -
+//                             length>0 && t>length
+//   open                      seek t                  Stopped, Standing(t) or     pause, seek;
+//                                                     AtEnd if t = length;        observe afresh
+//                                                     seek pending t; floor none
+//   (load restart pending)    restart                 load restart no longer      -
+//                                                     pending (Open: ready)
+//   (seek pending t)          restart                 not pending; floor t        observe afresh
+//   Running with floor f      engine clock >= f       floor none                  -
+//   Playing, no seek pending  asked for an answer,    (unchanged)                 check the end:
+//                             or a pause reported                                 end reached?
+//                                                                                 paused?
+//   Playing, no seek pending  settle (before Play,    (unchanged); end checks     check the end
+//                             Pause): the adapter     sent before are dropped
+//                             waits for the answer
+//   Playing, no seek pending  end check: end reached  Stopped, AtEnd              -
+//                             and paused
+//   any                       close / failure         NotOpen                     stop
+//
+// Open's wait (openStep), one "until" after the other:
+//   Loading   until the file is loaded and the engine has said whether it has
+//             video and how long it is;
+//   Starting  (video, or a disc track) until the engine announces it ready;
+//   Measuring (a disc track) until its length, read once it has started;
+//   Picturing (video) until its first picture is on the display, or a short
+//             grace once ready has passed (the adapter's clock says so);
+//   Done / Failed.
+// When Open's time is up, a file loaded and answered for is done whatever
+// step it stands at; one that is not stays where it is (the adapter gives
+// the engine up).
+class MediaDeviceModel {
+public:
+    enum class Mode { NotOpen, Stopped, Playing, Paused };
+    enum class Place { Standing, AtEnd, Running };
+    enum class OpenStep { Idle, Loading, Starting, Measuring, Picturing, Done, Failed };
+    // A file's length is known once it is loaded; a disc track's only once it
+    // has started (the engine reads on till then).
+    enum class LengthKnown { OnLoad, OnStart };
+    // The engine's values the model mirrors.
+    enum class Watched { TimePos, Duration, Paused };
+    static constexpr int watchedCount = 3;
+
+    // What the engine is asked to do; requests() gathers them until taken.
+    enum Request : unsigned {
+        PauseEngine = 1u << 0,
+        UnpauseEngine = 1u << 1,
+        SeekEngine = 1u << 2, // to seekTarget()
+        ObserveAfresh = 1u << 3, // renew the watches whose generation changed
+        CheckEnd = 1u << 4, // ask the engine whether it has reached the end and paused
+        ReadStartedLength = 1u << 5, // a disc track's length, now that it has started
+        ShowHeldFrame = 1u << 6, // draw the engine's current picture on the display
+        AskLoadAnswers = 1u << 7, // whether the loaded file has video, and its length
+    };
+
+    MediaDeviceModel();
+
+    // ---- what happens (one entry point, so that a run can be recorded and replayed)
+    struct News;
+    void take(const News& news);
+
+    // ---- the device's answers
+    Mode mode() const;
+    bool isOpen() const { return mode_ != Mode::NotOpen; }
+    // The position the device answers now; reading it may pass a floor.
+    int position();
+    int length() const { return lengthMs_; }
+    bool atEnd() const { return mode_ == Mode::Stopped && place_ == Place::AtEnd; }
+    OpenStep openStep() const { return openStep_; }
+    // The engine's error code for a failed Open (0: none known).
+    int failureCode() const { return failureCode_; }
+    bool hasVideo() const { return videoTrack_; }
+    // While Open waits: frames go to the display once the new file's picture is set up.
+    bool framesReachDisplay() const;
+    bool readyAnnounced() const { return ready_; }
+    bool waitsForOpen() const;
+    bool pictureShown() const { return pictureShown_; }
+    bool endCheckOutstanding() const { return endCheckOutstanding_; }
+
+    // ---- what the adapter does for the model
+    unsigned requests() const { return requests_; }
+    unsigned takeRequests();
+    int seekTarget() const { return seekTargetMs_; }
+    int generation(Watched watched) const { return generations_[int(watched)]; }
+    int endCheckGeneration() const { return generation(Watched::Paused); }
+
+    // ---- for traces and tests
+    Place place() const { return place_; }
+    std::optional<int> seekPending() const { return seekPendingMs_; }
+    std::optional<int> floor() const { return floorMs_; }
+
+private:
+    void open(LengthKnown lengthKnown);
+    void forget();
+    void play();
+    void pause();
+    void seek(int targetMs);
+    void restart();
+    void changed(Watched watched, int generation, std::optional<int> value);
+    void endChecked(int generation, bool endReached, bool paused);
+    void asked();
+    void checkEnd();
+    void settle();
+    void loadNews(const News& news);
+    void frameNews(const News& news);
+    void advanceOpen();
+    void standStoppedAtStart();
+    void renew(Watched watched);
+    int clockPosition();
+
+    Mode mode_ = Mode::NotOpen;
+    Place place_ = Place::Standing;
+    int standingMs_ = 0;
+    std::optional<int> seekPendingMs_;
+    std::optional<int> floorMs_;
+    int seekTargetMs_ = 0;
+    bool loadRestartPending_ = false;
+    unsigned requests_ = 0;
+    int generations_[watchedCount] = {};
+    bool endCheckOutstanding_ = false;
+
+    // Mirrors of the engine's values.
+    std::optional<int> timePosMs_ = 0; // none: no report since the engine's last restart
+    int lengthMs_ = 0;
+
+    // Open's progress.
+    OpenStep openStep_ = OpenStep::Idle;
+    LengthKnown lengthKnown_ = LengthKnown::OnLoad;
+    std::optional<std::int64_t> entry_;
+    bool fileLoaded_ = false;
+    bool videoAnswered_ = false;
+    bool lengthAnswered_ = false;
+    bool videoTrack_ = false;
+    bool newPicture_ = false;
+    bool ready_ = false;
+    bool startedLengthRead_ = false;
+    bool frameSinceLoad_ = false;
+    bool pictureShown_ = false;
+    bool pictureGraceOver_ = false;
+    bool timeUp_ = false;
+    int failureCode_ = 0;
+};
+
+// One thing that happened: a command of the device or news from the engine.
+// Each kind uses the fields its comment names.
+struct MediaDeviceModel::News {
+    enum class Kind {
+        // commands
+        Open, // lengthKnown
+        Play,
+        Pause,
+        Seek, // ms
+        Close,
+        Asked, // the device is asked for an answer (position, mode, length)
+        Settle, // a command that depends on whether playback has ended is coming
+        // the engine's news during Open
+        StartFile, // entry
+        FileLoaded,
+        LoadRefused, // error
+        EndFile, // entry, error (0: ended without an error of its own)
+        VideoTrack, // flag: the file has a video track
+        LoadLength, // value: length in ms, none when unknown
+        StartedLength, // value: a disc track's length once started
+        VideoReconfig,
+        FrameDrawn, // a new frame was drawn (by the adapter)
+        HeldFrameShown, // the adapter drew the engine's current picture on the display
+        PictureGraceOver, // the wait for a video's first picture is over
+        OpenTimeUp, // Open has waited as long as it may
+        // the engine's news at any time
+        Restart, // playback (re)started: after the load or after a seek
+        Changed, // watched, generation, value (none: unavailable)
+        EndCheck, // generation, flag: end reached, flag2: paused
+    };
+    Kind kind = Kind::Asked;
+    LengthKnown lengthKnown = LengthKnown::OnLoad;
+    std::int64_t entry = 0;
+    int error = 0;
+    int ms = 0;
+    std::optional<int> value;
+    Watched watched = Watched::TimePos;
+    int generation = 0;
+    bool flag = false;
+    bool flag2 = false;
+};

@@ -1,0 +1,104 @@
+// The media device's plumbing to its model: what happens goes in (the
+// device's commands, the engine's events), what the model asks of the engine
+// goes out, and both are written to the trace when one is kept.
+#include "media/MediaDevice.h"
+
+#include "media/MediaDeviceEngine.h"
+#include "media/MediaDeviceTrace.h"
+
+#include <mpv/client.h>
+
+namespace {
+
+using Watched = MediaDeviceModel::Watched;
+
+} // namespace
+
+void MediaDevice::tell(const News& news)
+{
+    if (engine->trace)
+        traceLine(MediaDeviceTrace::line(news));
+    engine->model.take(news);
+    serveRequests();
+}
+
+void MediaDevice::tell(News::Kind kind)
+{
+    News news;
+    news.kind = kind;
+    tell(news);
+}
+
+void MediaDevice::answered()
+{
+    if (engine->trace)
+        traceLine(MediaDeviceTrace::answer(engine->model));
+}
+
+void MediaDevice::traceLine(const std::string& line)
+{
+    engine->trace->write(line.data(), qint64(line.size()));
+    engine->trace->write("\n", 1);
+    engine->trace->flush();
+}
+
+// Every request goes to the engine without waiting for its answer, in the
+// order the model made them: the engine carries them out in that order.
+void MediaDevice::serveRequests()
+{
+    while (const unsigned requests = engine->model.takeRequests()) {
+        if (!engine->mpv)
+            return;
+        mpv_handle* mpv = engine->mpv->handle();
+        if (requests & (MediaDeviceModel::PauseEngine | MediaDeviceModel::UnpauseEngine)) {
+            int pause = requests & MediaDeviceModel::PauseEngine ? 1 : 0;
+            mpv_set_property_async(mpv, 0, "pause", MPV_FORMAT_FLAG, &pause);
+        }
+        if (requests & MediaDeviceModel::SeekEngine) {
+            const QByteArray seconds = QByteArray::number(engine->model.seekTarget() / 1000.0, 'f', 3);
+            const char* seek[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
+            mpv_command_async(mpv, 0, seek);
+        }
+        if (requests & MediaDeviceModel::AskLoadAnswers) {
+            // Asked without waiting: the engine may be waiting for a frame to be drawn.
+            mpv_get_property_async(mpv, MediaEngineNews::VideoTrack, "vid", MPV_FORMAT_STRING);
+            mpv_get_property_async(mpv, MediaEngineNews::LoadLength, "duration", MPV_FORMAT_DOUBLE);
+        }
+        if (requests & MediaDeviceModel::ObserveAfresh)
+            observeAfresh();
+        if (requests & MediaDeviceModel::CheckEnd)
+            MediaEngineNews::checkEnd(mpv, engine->model.endCheckGeneration());
+        if (requests & MediaDeviceModel::ReadStartedLength)
+            mpv_get_property_async(mpv, MediaEngineNews::StartedLength, "duration", MPV_FORMAT_DOUBLE);
+        if (requests & MediaDeviceModel::ShowHeldFrame) {
+            showCurrentFrame(true);
+            tell(News::Kind::HeldFrameShown);
+        }
+    }
+}
+
+void MediaDevice::observeAfresh()
+{
+    for (int watched = 0; watched < MediaDeviceModel::watchedCount; ++watched) {
+        const int generation = engine->model.generation(Watched(watched));
+        if (engine->observed[watched] == generation)
+            continue;
+        MediaEngineNews::observe(engine->mpv->handle(), Watched(watched), generation, engine->observed[watched]);
+        engine->observed[watched] = generation;
+    }
+}
+
+void MediaDevice::drainEvents()
+{
+    if (!engine->mpv)
+        return;
+    // A frame waiting to be drawn holds the engine up (for a while) in what
+    // it does next.
+    showNewFrame();
+    mpv_handle* mpv = engine->mpv->handle();
+    for (const mpv_event* event = mpv_wait_event(mpv, 0); event->event_id != MPV_EVENT_NONE;
+         event = mpv_wait_event(mpv, 0)) {
+        if (const std::optional<News> news = engine->news.read(*event, engine->lengths))
+            tell(*news);
+    }
+}

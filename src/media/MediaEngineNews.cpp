@@ -1,0 +1,168 @@
+#include "media/MediaEngineNews.h"
+
+#include "media/CdaTrack.h"
+
+#include <mpv/client.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace MediaEngineNews {
+namespace {
+
+using News = MediaDeviceModel::News;
+using Kind = News::Kind;
+using Watched = MediaDeviceModel::Watched;
+
+struct WatchedProperty {
+    const char* name;
+    mpv_format format;
+};
+constexpr std::array<WatchedProperty, MediaDeviceModel::watchedCount> watchedProperties{
+    WatchedProperty{"time-pos", MPV_FORMAT_DOUBLE},
+    WatchedProperty{"duration", MPV_FORMAT_DOUBLE},
+    WatchedProperty{"pause", MPV_FORMAT_FLAG},
+};
+
+std::uint64_t tagged(std::uint64_t reply, int generation)
+{
+    return reply | (std::uint64_t(unsigned(generation)) << 8);
+}
+
+// A property's value in milliseconds (lengths, positions) or as 0/1 (flags).
+std::optional<int> valueOf(const mpv_event_property& property, Lengths lengths)
+{
+    if (property.format == MPV_FORMAT_DOUBLE) {
+        const double seconds = *static_cast<const double*>(property.data);
+        return lengths == Lengths::OfDiscTracks ? cdLengthMs(seconds) : secondsToMs(seconds);
+    }
+    if (property.format == MPV_FORMAT_FLAG)
+        return *static_cast<const int*>(property.data) != 0 ? 1 : 0;
+    return std::nullopt;
+}
+
+bool namesVideoTrack(const mpv_event_property& property)
+{
+    const char* track = property.format == MPV_FORMAT_STRING ? *static_cast<const char* const*>(property.data)
+                                                             : nullptr;
+    return track && std::strcmp(track, "no") != 0;
+}
+
+News news(Kind kind)
+{
+    News news;
+    news.kind = kind;
+    return news;
+}
+
+} // namespace
+
+int secondsToMs(double seconds)
+{
+    // Truncate to whole milliseconds; the tiny bias absorbs binary rounding
+    // (1.5 s read back as 1.4999999 s).
+    const double ms = std::floor(seconds * 1000.0 + 1e-6);
+    return static_cast<int>(std::clamp(ms, 0.0, static_cast<double>(INT_MAX)));
+}
+
+std::optional<News> Reader::read(const mpv_event& event, Lengths lengths)
+{
+    const auto* property = static_cast<const mpv_event_property*>(event.data);
+    const std::uint64_t reply = event.reply_userdata & 0xff;
+    const int generation = int(event.reply_userdata >> 8);
+    switch (event.event_id) {
+    case MPV_EVENT_START_FILE: {
+        News started = news(Kind::StartFile);
+        started.entry = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        return started;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        return news(Kind::FileLoaded);
+    case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        News ended = news(Kind::EndFile);
+        ended.entry = end->playlist_entry_id;
+        ended.error = end->reason == MPV_END_FILE_REASON_ERROR ? end->error : 0;
+        return ended;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+        if (event.reply_userdata != LoadCommand || event.error >= 0)
+            return std::nullopt;
+        {
+            News refused = news(Kind::LoadRefused);
+            refused.error = event.error;
+            return refused;
+        }
+    case MPV_EVENT_VIDEO_RECONFIG:
+        return news(Kind::VideoReconfig);
+    case MPV_EVENT_PLAYBACK_RESTART:
+        return news(Kind::Restart);
+    case MPV_EVENT_PROPERTY_CHANGE:
+        if (reply < Watch || reply >= Watch + MediaDeviceModel::watchedCount)
+            return std::nullopt;
+        {
+            News changed = news(Kind::Changed);
+            changed.watched = Watched(reply - Watch);
+            changed.generation = generation;
+            changed.value = valueOf(*property, changed.watched == Watched::Duration ? lengths : Lengths::OfFiles);
+            return changed;
+        }
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        return readReply(event, lengths);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The answers to the device's own questions.
+std::optional<News> Reader::readReply(const mpv_event& event, Lengths lengths)
+{
+    const auto* property = static_cast<const mpv_event_property*>(event.data);
+    const std::uint64_t reply = event.reply_userdata & 0xff;
+    const int generation = int(event.reply_userdata >> 8);
+    switch (reply) {
+    case VideoTrack: {
+        News video = news(Kind::VideoTrack);
+        video.flag = namesVideoTrack(*property);
+        return video;
+    }
+    case LoadLength:
+    case StartedLength: {
+        News length = news(reply == LoadLength ? Kind::LoadLength : Kind::StartedLength);
+        length.value = valueOf(*property, lengths);
+        return length;
+    }
+    case EndReachedCheck:
+        endReachedAnswer = valueOf(*property, lengths).value_or(0) != 0;
+        return std::nullopt;
+    case PausedCheck: {
+        News check = news(Kind::EndCheck);
+        check.generation = generation;
+        check.flag = endReachedAnswer.value_or(false);
+        check.flag2 = valueOf(*property, lengths).value_or(0) != 0;
+        endReachedAnswer.reset();
+        return check;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void observe(mpv_handle* mpv, Watched watched, int generation, int generationBefore)
+{
+    const WatchedProperty& property = watchedProperties[std::size_t(watched)];
+    const std::uint64_t kind = Watch + std::uint64_t(watched);
+    mpv_unobserve_property(mpv, tagged(kind, generationBefore));
+    mpv_observe_property(mpv, tagged(kind, generation), property.name, property.format);
+}
+
+void checkEnd(mpv_handle* mpv, int generation)
+{
+    mpv_get_property_async(mpv, tagged(EndReachedCheck, generation), "eof-reached", MPV_FORMAT_FLAG);
+    mpv_get_property_async(mpv, tagged(PausedCheck, generation), "pause", MPV_FORMAT_FLAG);
+}
+
+} // namespace MediaEngineNews
