@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
@@ -36,6 +37,15 @@ public:
     }
     // Empty when no bus could be started.
     QString address;
+
+    // This process's environment with this bus as the session bus, for the
+    // programs a test starts.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        return environment;
+    }
 
 private:
     QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/orvin-bus-XXXXXX")}; // no spaces: a D-Bus address

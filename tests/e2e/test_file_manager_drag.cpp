@@ -142,8 +142,7 @@ void FileManagerDragTest::openWithBringsTheRunningPlayerToTheFront()
     PrivateSessionBus session;
     if (session.address.isEmpty())
         QSKIP("no session bus could be started (dbus-daemon)");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address);
+    const QProcessEnvironment environment = session.environment();
     const QDBusConnection bus = QDBusConnection::connectToBus(session.address, QStringLiteral("front"));
     Player player;
     player.process().setProcessEnvironment(environment);

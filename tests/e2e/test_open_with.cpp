@@ -239,8 +239,7 @@ void OpenWithTest::secondStartHandsItsFilesOver()
     PrivateSessionBus session;
     if (session.address.isEmpty())
         QSKIP("no session bus could be started (dbus-daemon)");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address);
+    const QProcessEnvironment environment = session.environment();
     const QDBusConnection bus = QDBusConnection::connectToBus(session.address, QStringLiteral("handing-over"));
     QVERIFY(bus.isConnected());
 
@@ -298,8 +297,7 @@ void OpenWithTest::secondStartThatCannotHandOverStartsAsToday()
     PrivateSessionBus session;
     if (session.address.isEmpty())
         QSKIP("no session bus could be started (dbus-daemon)");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address);
+    const QProcessEnvironment environment = session.environment();
     const QDBusConnection bus = QDBusConnection::connectToBus(session.address, QStringLiteral("not-handing-over ") + situation);
     Player running;
     running.process().setProcessEnvironment(environment);
