@@ -198,6 +198,5 @@ void MediaDevice::stopEngine()
 void MediaDevice::forgetOpenFile()
 {
     tell(News::Kind::Close);
-    engine->lengths = MediaEngineNews::Lengths::OfFiles;
     clearDisplay();
 }

@@ -21,7 +21,6 @@ struct MediaDevice::Engine {
     std::future<std::unique_ptr<MpvEngine>> starting;
     MediaDeviceModel model;
     MediaEngineNews::Reader news;
-    MediaEngineNews::Lengths lengths = MediaEngineNews::Lengths::OfFiles;
     // The generation of each watched value that the engine observes now.
     int observed[MediaDeviceModel::watchedCount] = {};
     VideoSurface* display = nullptr;

@@ -68,13 +68,9 @@ void MediaDeviceModel::renew(Watched watched)
 {
     ++generations_[int(watched)];
     requests_ |= ObserveAfresh;
-    switch (watched) {
-    case Watched::Paused:
+    // End checks sent before are answered under the pause's old generation.
+    if (watched == Watched::Paused)
         endCheckOutstanding_ = false;
-        break;
-    default:
-        break;
-    }
 }
 
 // Everything of the file before goes; the load itself is the adapter's.
@@ -100,7 +96,7 @@ void MediaDeviceModel::play()
     if (!isOpen() || atEnd())
         return; // play at the end does not rewind
     mode_ = Mode::Playing;
-    place_ = Place::Running;
+    standsAtEnd_ = false;
     requests_ |= UnpauseEngine;
     renew(Watched::Paused);
 }
@@ -113,7 +109,6 @@ void MediaDeviceModel::pause()
         return;
     const int position = this->position();
     mode_ = Mode::Paused;
-    place_ = Place::Standing;
     standingMs_ = position;
     requests_ |= PauseEngine;
     renew(Watched::Paused);
@@ -126,10 +121,9 @@ void MediaDeviceModel::seek(int targetMs)
     if (!isOpen() || targetMs < 0 || (lengthMs_ > 0 && targetMs > lengthMs_))
         return;
     mode_ = Mode::Stopped;
-    place_ = lengthMs_ > 0 && targetMs >= lengthMs_ ? Place::AtEnd : Place::Standing;
+    standsAtEnd_ = lengthMs_ > 0 && targetMs >= lengthMs_;
     standingMs_ = targetMs;
     seekPendingMs_ = targetMs;
-    seekTargetMs_ = targetMs;
     floorMs_.reset();
     // The engine announces the seek's end, whether or not the load's came first.
     loadRestartPending_ = false;
@@ -192,7 +186,7 @@ void MediaDeviceModel::endChecked(int generation, bool endReached, bool paused)
     // Playback that ran to the end has stopped there.
     if (mode_ == Mode::Playing && !seekPendingMs_ && endReached && paused) {
         mode_ = Mode::Stopped;
-        place_ = Place::AtEnd;
+        standsAtEnd_ = true;
     }
 }
 
@@ -379,7 +373,7 @@ void MediaDeviceModel::standStoppedAtStart()
 {
     openStep_ = OpenStep::Done;
     mode_ = Mode::Stopped;
-    place_ = Place::Standing;
+    standsAtEnd_ = false;
     standingMs_ = 0;
     timePosMs_ = 0;
 }

@@ -81,7 +81,6 @@
 class MediaDeviceModel {
 public:
     enum class Mode { NotOpen, Stopped, Playing, Paused };
-    enum class Place { Standing, AtEnd, Running };
     enum class OpenStep { Idle, Loading, Starting, Measuring, Picturing, Done, Failed };
     // A file's length is known once it is loaded; a disc track's only once it
     // has started (the engine reads on till then).
@@ -114,8 +113,9 @@ public:
     // The position the device answers now; reading it may pass a floor.
     int position();
     int length() const { return lengthMs_; }
-    bool atEnd() const { return mode_ == Mode::Stopped && place_ == Place::AtEnd; }
+    bool atEnd() const { return mode_ == Mode::Stopped && standsAtEnd_; }
     OpenStep openStep() const { return openStep_; }
+    LengthKnown lengthKnown() const { return lengthKnown_; }
     // The engine's error code for a failed Open (0: none known).
     int failureCode() const { return failureCode_; }
     bool hasVideo() const { return videoTrack_; }
@@ -129,14 +129,9 @@ public:
     // ---- what the adapter does for the model
     unsigned requests() const { return requests_; }
     unsigned takeRequests();
-    int seekTarget() const { return seekTargetMs_; }
+    int seekTarget() const { return seekPendingMs_.value_or(0); }
     int generation(Watched watched) const { return generations_[int(watched)]; }
     int endCheckGeneration() const { return generation(Watched::Paused); }
-
-    // ---- for traces and tests
-    Place place() const { return place_; }
-    std::optional<int> seekPending() const { return seekPendingMs_; }
-    std::optional<int> floor() const { return floorMs_; }
 
 private:
     void open(LengthKnown lengthKnown);
@@ -158,11 +153,10 @@ private:
     int clockPosition();
 
     Mode mode_ = Mode::NotOpen;
-    Place place_ = Place::Standing;
+    bool standsAtEnd_ = false; // the place AtEnd (Standing otherwise, unless Running)
     int standingMs_ = 0;
     std::optional<int> seekPendingMs_;
     std::optional<int> floorMs_;
-    int seekTargetMs_ = 0;
     bool loadRestartPending_ = false;
     unsigned requests_ = 0;
     int generations_[watchedCount] = {};

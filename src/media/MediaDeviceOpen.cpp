@@ -78,9 +78,6 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
     forgetOpenFile();
     takeEngine();
     drainEvents();
-    engine->lengths = lengthKnown == MediaDeviceModel::LengthKnown::OnStart
-                          ? MediaEngineNews::Lengths::OfDiscTracks
-                          : MediaEngineNews::Lengths::OfFiles;
     sendLoad(path, fileOptions);
     News open;
     open.kind = News::Kind::Open;

@@ -32,6 +32,14 @@ std::uint64_t tagged(std::uint64_t reply, int generation)
     return reply | (std::uint64_t(unsigned(generation)) << 8);
 }
 
+int secondsToMs(double seconds)
+{
+    // Truncate to whole milliseconds; the tiny bias absorbs binary rounding
+    // (1.5 s read back as 1.4999999 s).
+    const double ms = std::floor(seconds * 1000.0 + 1e-6);
+    return static_cast<int>(std::clamp(ms, 0.0, static_cast<double>(INT_MAX)));
+}
+
 // A property's value in milliseconds (lengths, positions) or as 0/1 (flags).
 std::optional<int> valueOf(const mpv_event_property& property, Lengths lengths)
 {
@@ -60,12 +68,9 @@ News news(Kind kind)
 
 } // namespace
 
-int secondsToMs(double seconds)
+Lengths lengthsFor(MediaDeviceModel::LengthKnown lengthKnown)
 {
-    // Truncate to whole milliseconds; the tiny bias absorbs binary rounding
-    // (1.5 s read back as 1.4999999 s).
-    const double ms = std::floor(seconds * 1000.0 + 1e-6);
-    return static_cast<int>(std::clamp(ms, 0.0, static_cast<double>(INT_MAX)));
+    return lengthKnown == MediaDeviceModel::LengthKnown::OnStart ? Lengths::OfDiscTracks : Lengths::OfFiles;
 }
 
 std::optional<News> Reader::read(const mpv_event& event, Lengths lengths)

@@ -26,12 +26,13 @@ enum Reply : std::uint64_t {
 };
 
 // How lengths and positions in seconds become milliseconds: truncated to
-// whole milliseconds; a disc track's length to whole sectors.
+// whole milliseconds; a disc track's length (known once it has started) to
+// whole sectors.
 enum class Lengths { OfFiles, OfDiscTracks };
-int secondsToMs(double seconds);
+Lengths lengthsFor(MediaDeviceModel::LengthKnown lengthKnown);
 
 // Reads the news in one event of the engine. An end check comes in two
-// answers: the first (end reached) is held in `endCheck` until the second.
+// answers: the first (end reached) is held until the second.
 class Reader {
 public:
     std::optional<MediaDeviceModel::News> read(const mpv_event& event, Lengths lengths);
