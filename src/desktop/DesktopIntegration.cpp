@@ -3,6 +3,7 @@
 #include "desktop/FileHandOver.h"
 #include "desktop/MprisService.h"
 #include "desktop/SoundStreamIdentity.h"
+#include "desktop/TrackDescription.h"
 #include "desktop/WindowFileDrops.h"
 #include "forms/OrvinProgram.h"
 
@@ -11,7 +12,8 @@
 
 DesktopIntegration::DesktopIntegration(OrvinProgram& program)
     : program(program), sound(new SoundStreamIdentity(program.Form1.MediaPlayer1)),
-      drops(new WindowFileDrops(program.Form1))
+      drops(new WindowFileDrops(program.Form1)),
+      description(new TrackDescription(*program.Form1.MediaPlayer1))
 {
     QTimer::singleShot(0, this, &DesktopIntegration::joinSessionBus);
 }
@@ -21,7 +23,7 @@ DesktopIntegration::~DesktopIntegration() = default;
 void DesktopIntegration::joinSessionBus()
 {
     // Without a session bus the program simply has no media controls.
-    auto service = std::make_unique<MprisService>(program.Form1);
+    auto service = std::make_unique<MprisService>(program.Form1, *description);
     if (!service->connectToBus(QDBusConnection::sessionBus()))
         return;
     mpris = std::move(service);

@@ -7,6 +7,7 @@ struct OrvinProgram;
 class FileHandOverService;
 class MprisService;
 class SoundStreamIdentity;
+class TrackDescription;
 class WindowFileDrops;
 
 // What the program offers the Linux desktop beyond its windows: its own
@@ -33,6 +34,8 @@ private:
     OrvinProgram& program;
     SoundStreamIdentity* sound;
     WindowFileDrops* drops;
+    // Listens from the start, so that a file loaded before the bus is joined is described too.
+    TrackDescription* description;
     std::unique_ptr<MprisService> mpris;
     std::unique_ptr<FileHandOverService> handOver;
 };

@@ -1,8 +1,10 @@
 #include "desktop/MprisPlayerAdaptor.h"
 
 #include "core/DisplayName.h"
+#include "desktop/MprisTagFields.h"
 #include "desktop/MprisObject.h"
 #include "desktop/NextRow.h"
+#include "desktop/TrackDescription.h"
 #include "forms/OrvinPlayer.h"
 #include "toolkit/HandlerInvocation.h"
 
@@ -23,8 +25,8 @@ void runSoon(QObject* context, std::function<void()> handler)
 }
 } // namespace
 
-MprisPlayerAdaptor::MprisPlayerAdaptor(MprisObject* object, TForm1& form)
-    : QDBusAbstractAdaptor(object), object(object), form(form)
+MprisPlayerAdaptor::MprisPlayerAdaptor(MprisObject* object, TForm1& form, const TrackDescription& description)
+    : QDBusAbstractAdaptor(object), object(object), form(form), description(description)
 {
     connect(form.MediaPlayer1, &MediaDevice::opening, this, [this] { ++tracksOpened; });
 }
@@ -51,9 +53,12 @@ QVariantMap MprisPlayerAdaptor::metadata() const
     if (!form.TrackLoaded())
         return data;
     const QString& path = form.MediaPlayer1->FileName;
-    data.insert(QStringLiteral("xesam:title"), DisplayNameOf(path));
+    data.insert(QStringLiteral("xesam:title"), withoutControlCharacters(DisplayNameOf(path)));
     data.insert(QStringLiteral("xesam:url"), QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()));
     data.insert(QStringLiteral("mpris:length"), qlonglong(form.MediaPlayer1->TrackLength()) * MicrosecondsPerMs);
+    data.insert(mprisTagFields(description.tags()));
+    if (!description.artUrl().isEmpty())
+        data.insert(QStringLiteral("mpris:artUrl"), description.artUrl());
     return data;
 }
 

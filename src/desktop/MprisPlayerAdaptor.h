@@ -6,6 +6,7 @@
 
 class MprisObject;
 class TForm1;
+class TrackDescription;
 
 // The MPRIS player interface. Every command runs the main window's own
 // handler, as the button would (Play/Pause, Stop, a seek-bar click, a
@@ -29,7 +30,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanSeek READ canSeek)
     Q_PROPERTY(bool CanControl READ canControl)
 public:
-    MprisPlayerAdaptor(MprisObject* object, TForm1& form);
+    MprisPlayerAdaptor(MprisObject* object, TForm1& form, const TrackDescription& description);
 
     QString playbackStatus() const;
     double rate() const { return 1.0; }
@@ -65,5 +66,6 @@ private:
     void playNextRow();
     MprisObject* object;
     TForm1& form;
+    const TrackDescription& description;
     quint64 tracksOpened = 0;
 };

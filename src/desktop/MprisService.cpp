@@ -3,6 +3,7 @@
 #include "desktop/MprisObject.h"
 #include "desktop/MprisPlayerAdaptor.h"
 #include "desktop/MprisRootAdaptor.h"
+#include "desktop/TrackDescription.h"
 #include "forms/OrvinPlayer.h"
 
 #include <QAbstractEventDispatcher>
@@ -22,9 +23,21 @@ const QString MprisService::ServiceName = QStringLiteral("org.mpris.MediaPlayer2
 const QString MprisService::ObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 
 MprisService::MprisService(TForm1& form)
-    : form(form), published(new MprisObject(this)), root(new MprisRootAdaptor(published, form)),
-      player(new MprisPlayerAdaptor(published, form))
+    : MprisService(form, std::make_unique<TrackDescription>(*form.MediaPlayer1))
 {
+}
+
+MprisService::MprisService(TForm1& form, std::unique_ptr<TrackDescription> own)
+    : MprisService(form, *own)
+{
+    ownDescription = std::move(own);
+}
+
+MprisService::MprisService(TForm1& form, TrackDescription& description)
+    : form(form), description(description), published(new MprisObject(this)),
+      root(new MprisRootAdaptor(published, form)), player(new MprisPlayerAdaptor(published, form, description))
+{
+    connect(&description, &TrackDescription::changed, this, [this] { descriptionMoved = true; });
     connect(player, &MprisPlayerAdaptor::Seeked, this, [this] {
         // A seek asked over the bus is announced by the adaptor itself.
         lastPositionMs = this->form.TrackLoaded() ? this->form.MediaPlayer1->CurrentPosition() : 0;
@@ -99,9 +112,10 @@ MprisService::Shown MprisService::shown() const
 void MprisService::compare()
 {
     const Glance now = glance();
-    if (now == lastGlance)
+    if (now == lastGlance && !descriptionMoved)
         return;
     lastGlance = now;
+    descriptionMoved = false;
     const Shown shownNow = shown();
     if (!(shownNow == lastShown))
         sendChanges(shownNow);

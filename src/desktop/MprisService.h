@@ -4,11 +4,13 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QVariantMap>
+#include <memory>
 
 class MprisObject;
 class TForm1;
 class MprisRootAdaptor;
 class MprisPlayerAdaptor;
+class TrackDescription;
 
 // The program on the session bus as an MPRIS 2 media player
 // (org.mpris.MediaPlayer2.orvin_player, object /org/mpris/MediaPlayer2), so
@@ -21,7 +23,10 @@ class MprisPlayerAdaptor;
 class MprisService : public QObject {
     Q_OBJECT
 public:
+    // What it tells of the loaded track beyond its name comes from the
+    // description (one of its own when none is given).
     explicit MprisService(TForm1& form);
+    MprisService(TForm1& form, TrackDescription& description);
     ~MprisService() override;
 
     static const QString ServiceName;
@@ -32,6 +37,7 @@ public:
     bool connectToBus(const QDBusConnection& bus);
 
 private:
+    MprisService(TForm1& form, std::unique_ptr<TrackDescription> own);
     struct Shown {
         QString playbackStatus;
         QVariantMap metadata;
@@ -60,6 +66,10 @@ private:
     void sendChanges(const Shown& now);
 
     TForm1& form;
+    std::unique_ptr<TrackDescription> ownDescription;
+    TrackDescription& description;
+    // The description changed since the last comparison.
+    bool descriptionMoved = false;
     MprisObject* published; // the object on the bus; owns the adaptors
     MprisRootAdaptor* root;
     MprisPlayerAdaptor* player;

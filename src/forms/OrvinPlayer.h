@@ -234,6 +234,7 @@ private:
     void createControls(const SkinPictures& skin);
     void createMenu();
     void describeForAssistiveTechnology();
+    void DescribeTitleByTags(const TrackTags& tags);
     void releaseHeldWindKey();
     void connectHandlers();
     void LayOutSeekBar();

@@ -12,6 +12,7 @@
 
 namespace {
 constexpr int SeekBarTravel = 400; // pixels from 0 % to 100 %
+const QString TitleDescription = QStringLiteral("Заглавие");
 
 Qt::KeyboardModifiers modifiersOf(const QKeyEvent* event)
 {
@@ -76,8 +77,12 @@ void TForm1::describeForAssistiveTechnology()
     // The title: the whole name of the loaded file, not its running fragment
     // (Timer3Timer names it when it takes a fresh title).
     Label4->accessible.role = QAccessible::StaticText;
-    Label4->accessible.description = QStringLiteral("Заглавие");
+    Label4->accessible.description = TitleDescription;
     Label4->accessible.announcesChanges = true;
+    // The shown title stays the file's name; the tags' artist and album
+    // follow it for a screen reader.
+    connect(MediaPlayer1, &MediaDevice::opening, this, [this] { Label4->setSpokenDescription(TitleDescription); });
+    connect(MediaPlayer1, &MediaDevice::tagsRead, this, &TForm1::DescribeTitleByTags);
 
     StringGrid1->setAccessibleName(QStringLiteral("Плейлист"));
     StringGrid1->AccessibleRowName = [this](int row) { return PlaylistRowName(row); };
@@ -94,6 +99,17 @@ void TForm1::describeForAssistiveTechnology()
                                       {Label4, Label5, Label2, Label6, Label7, Label9, Label10, Image31, Label15,
                                        Label8, Label14, Image35, Label16, Image9, Label13, Image2, Image24, Image12,
                                        Image20, Image19, StringGrid1});
+}
+
+// "Заглавие, Artist, Album" with what the tags have of the two.
+void TForm1::DescribeTitleByTags(const TrackTags& tags)
+{
+    QStringList parts{TitleDescription};
+    if (!tags.artists.isEmpty())
+        parts.append(tags.artists.join(QStringLiteral(", ")));
+    if (!tags.album.isEmpty())
+        parts.append(tags.album);
+    Label4->setSpokenDescription(parts.join(QStringLiteral(", ")));
 }
 
 QString TForm1::PlaylistRowName(int row) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TrackTags.h"
 #include "media/MediaDeviceError.h"
 #include "media/MediaDeviceModel.h"
 
@@ -9,6 +10,7 @@
 #include <string>
 
 class MpvEngine;
+struct mpv_event;
 class VideoSurface;
 
 // The main window's invisible media player: one file open at most, driven
@@ -84,6 +86,10 @@ public:
 signals:
     // Open is about to load FileName (emitted before the file is opened).
     void opening(const QString& fileName);
+    // The tags of the file just opened, as the engine read them (empty when
+    // it has none), soon after each successful Open. Told while the device
+    // reads the engine's events: a listener does not call the device.
+    void tagsRead(const TrackTags& tags);
 
 public:
 
@@ -102,6 +108,8 @@ private:
     void sendLoad(const QByteArray& path, const QByteArray& fileOptions);
     void waitForOpen();
     void finishOpen();
+    void askForTags();
+    bool readTags(const mpv_event& event); // true when the event was their answer
     [[noreturn]] void failOpen();
     void takeEngine();
     std::unique_ptr<MpvEngine> startEngine();

@@ -160,6 +160,7 @@ void MediaDevice::finishOpen()
         mpv_command_async(engine->mpv->handle(), MediaEngineNews::SoundReload, reopen);
     }
     answered();
+    askForTags();
     if (engine->model.hasVideo()) {
         if (!engine->model.pictureShown())
             showCurrentFrame(true);

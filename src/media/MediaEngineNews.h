@@ -21,6 +21,7 @@ enum Reply : std::uint64_t {
     StartedLength = 5,
     EndReachedCheck = 6,
     PausedCheck = 7,
+    Tags = 0x0f, // the open file's tags (MediaDeviceTags.cpp)
     // Observed values: this plus the watched value, the generation above the low byte.
     Watch = 0x10,
 };

@@ -161,6 +161,17 @@ void DescribedControl::nameChanged(const QString& oldName, const QString& newNam
     QAccessible::updateAccessibility(&event);
 }
 
+void DescribedControl::setSpokenDescription(const QString& description)
+{
+    if (accessible.description == description)
+        return;
+    accessible.description = description;
+    if (!accessible.announcesChanges || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(&widget, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 void DescribedControl::setSpokenName(const QString& name)
 {
     const QString old = accessible.name;

@@ -62,6 +62,8 @@ public:
     // A name of its own (a text that shows only part of it, as a running
     // title): one event when it really changes.
     void setSpokenName(const QString& name);
+    // A description of its own: one event when it really changes.
+    void setSpokenDescription(const QString& description);
     // The slider's value has moved: an event, no more often than the
     // spacing allows and only for a changed value.
     void valueChanged();

@@ -243,7 +243,7 @@ ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i "testsrc=size=160x120:r
   -f lavfi -i "sine=frequency=440:sample_rate=$rate:duration=60" -c:v mpeg4 -c:a mp2 -b:a 192k "$video"
 
 # --- the player, handed the tone as "Open with" does ---
-"$player" "$tone" >"$work/player.log" 2>&1 &
+XDG_CACHE_HOME="$work/cache" "$player" "$tone" >"$work/player.log" 2>&1 &
 player_pid=$!
 pids+=($player_pid)
 wait_for status_is Paused || fail "the player did not appear on the bus as Paused: $(mpris status 2>&1)"
@@ -275,6 +275,24 @@ mpris play
 # (the engine renames the old stream at once, then gives the video a stream of its own)
 expect_sound_identity video clip
 expect_tone "playing the video"
+
+# A tagged song with its cover, opened over the bus: playerctl reads its
+# tags, and its cover from the user's cache.
+song="$work/tagged.mp3"
+ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i "color=red:s=32x32" -frames:v 1 "$work/red.png"
+ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i "sine=frequency=440:sample_rate=$rate:duration=60" \
+  -i "$work/red.png" -map 0 -map 1 -c:a libmp3lame -c:v copy -disposition:v attached_pic -id3v2_version 3 \
+  -metadata title="Песен" -metadata artist="Изпълнител" -metadata album="Албум" "$song"
+art_is_cached() { [[ $(mpris metadata mpris:artUrl 2>/dev/null) == "file://$work/cache/orvin-player/"*.png ]]; }
+mpris open "file://$song"
+wait_for title_is "Песен" || fail "the tagged song's title: $(mpris metadata xesam:title)"
+[[ $(mpris metadata xesam:artist) == "Изпълнител" ]] || fail "artist: $(mpris metadata xesam:artist)"
+[[ $(mpris metadata xesam:album) == "Албум" ]] || fail "album: $(mpris metadata xesam:album)"
+wait_for art_is_cached || fail "cover: $(mpris metadata mpris:artUrl)"
+art=$(mpris metadata mpris:artUrl)
+cmp -s "${art#file://}" "$work/red.png" || fail "the cover in the cache is not the song's"
+mpris play
+expect_tone "playing the tagged song"
 
 mpris stop
 wait_for status_is Stopped || fail "Stop from the bus did not stop"

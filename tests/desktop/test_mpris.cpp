@@ -5,6 +5,7 @@
 #include "../forms/FormTesting.h"
 #include "MediaFixtures.h"
 #include "ModalDriver.h"
+#include "HandMadeTags.h"
 #include "PrivateSessionBus.h"
 #include "core/DisplayName.h"
 #include "desktop/MprisService.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QDBusVariant>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrl>
 
 using namespace FormTesting;
@@ -79,6 +81,8 @@ public slots:
 class MprisTest : public QObject {
     Q_OBJECT
     std::unique_ptr<PrivateSessionBus> session;
+    // The user's cache, where covers are written.
+    QTemporaryDir cacheHome;
     QString clientName;
     int connections = 0;
 
@@ -143,6 +147,8 @@ private slots:
     void initTestCase()
     {
         prepareApplication();
+        QVERIFY(cacheHome.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
         session = std::make_unique<PrivateSessionBus>();
         if (session->address.isEmpty())
             QSKIP("dbus-daemon could not be started: no private session bus");
@@ -388,6 +394,149 @@ private slots:
         QSignalSpy closed(&program->Form1, &TForm1::closed);
         call(Root, QStringLiteral("Quit"));
         QTRY_COMPARE(closed.size(), 1);
+    }
+
+    // An album of tagged files in each format, loaded one after the other:
+    // the media controls tell each one's tags and cover; the window keeps
+    // showing the files' names.
+    void metadataTellsTheTags()
+    {
+        using namespace HandMadeTags;
+        QTemporaryDir album;
+        const QByteArray png = picture(album.filePath("red.png"), "red");
+        const QByteArray jpeg = picture(album.filePath("blue.jpg"), "blue");
+        QVERIFY(ffmpeg(tone() + QStringList{"-c:a", "libmp3lame", "-id3v2_version", "0", album.filePath("plain.mp3")}));
+        const QByteArray plainMp3 = contentOf(album.filePath("plain.mp3"));
+        struct Song {
+            QString file;
+            QVariantMap expected; // the tag fields, and "art" for the cover's bytes
+        };
+        const QList<Song> songs = {
+            {"01 tagged.mp3",
+             {{"xesam:title", "Песен за теб"}, {"xesam:artist", QStringList{"Изпълнител"}}, {"xesam:album", "Албум"},
+              {"xesam:albumArtist", QStringList{"Various"}}, {"xesam:trackNumber", 3}, {"xesam:discNumber", 1},
+              {"xesam:genre", QStringList{"Rock"}}, {"xesam:contentCreated", "2003"}, {"art", png}}},
+            {"02 rip.mp3",
+             {{"xesam:title", "София"}, {"xesam:artist", QStringList{"Лили Иванова"}}, {"xesam:album", "Песни"},
+              {"xesam:trackNumber", 5}, {"xesam:contentCreated", "1999"}}},
+            {"03 latin-1.mp3", {{"xesam:title", "Кино"}, {"xesam:artist", QStringList{"Françoise Hardy"}}, {"art", jpeg}}},
+            {"04 vorbis.ogg", {{"xesam:title", "Vorbis"}, {"xesam:artist", QStringList{"Ogg"}}, {"art", jpeg}}},
+            {"wma/05 asf.wma", {{"xesam:title", "Windows"}, {"xesam:album", "Media"}, {"art", png}}},
+            {"06 untagged.wav", {{"xesam:title", "06 untagged"}}},
+        };
+        QVERIFY(ffmpeg(tone() + QStringList{"-i", album.filePath("red.png"), "-map", "0", "-map", "1", "-c:a",
+                                            "libmp3lame", "-c:v", "copy", "-disposition:v", "attached_pic",
+                                            "-id3v2_version", "3", "-metadata", "title=Песен за теб", "-metadata",
+                                            "artist=Изпълнител", "-metadata", "album=Албум", "-metadata",
+                                            "album_artist=Various", "-metadata", "track=3/12", "-metadata",
+                                            "disc=1/2", "-metadata", "genre=Rock", "-metadata", "date=2003",
+                                            album.filePath(songs[0].file)}));
+        // An old Windows rip: ID3v1 in Windows-1251.
+        QVERIFY(write(album.filePath(songs[1].file),
+                      plainMp3 + id3v1("\xd1\xee\xf4\xe8\xff", "\xcb\xe8\xeb\xe8 \xc8\xe2\xe0\xed\xee\xe2\xe0",
+                                       "\xcf\xe5\xf1\xed\xe8")));
+        // ID3v2 frames that declare Latin-1: one meant as Windows-1251, one Latin-1 indeed.
+        QVERIFY(write(album.filePath(songs[2].file),
+                      id3v23({{"TIT2", latin1Text("\xca\xe8\xed\xee")},
+                              {"TPE1", latin1Text("Fran\xe7oise Hardy")},
+                              {"APIC", frontCover("image/jpeg", jpeg)}}) +
+                          plainMp3));
+        QVERIFY(ffmpeg(tone() + QStringList{"-c:a", "libvorbis", "-metadata", "title=Vorbis", "-metadata", "artist=Ogg",
+                                            "-metadata",
+                                            "METADATA_BLOCK_PICTURE=" +
+                                                QString::fromLatin1(flacPictureBase64("image/jpeg", jpeg)),
+                                            album.filePath(songs[3].file)}));
+        QVERIFY(QDir(album.path()).mkdir("wma"));
+        QVERIFY(write(album.filePath("wma/Folder.PNG"), png));
+        QVERIFY(ffmpeg(tone() + QStringList{"-c:a", "wmav2", "-metadata", "title=Windows", "-metadata", "album=Media",
+                                            album.filePath(songs[4].file)}));
+        QVERIFY(ffmpeg(tone() + QStringList{"-c:a", "pcm_s16le", album.filePath(songs[5].file)}));
+
+        auto program = startProgram();
+        TForm1& form = program->Form1;
+        auto service = publish(form);
+        QVERIFY(service);
+        Announcements heard;
+        listen(heard);
+        settle();
+        for (const Song& song : songs) {
+            const QString path = album.filePath(song.file);
+            form.LoadTrackFromPath(path);
+            const QVariantMap& expected = song.expected;
+            const bool hasArt = expected.contains("art");
+            QTRY_VERIFY2_WITH_TIMEOUT(metadata().value("xesam:title") == expected.value("xesam:title") &&
+                                          metadata().contains("mpris:artUrl") == hasArt,
+                                      qPrintable(song.file), 10000);
+            const QVariantMap data = metadata();
+            for (auto field = expected.begin(); field != expected.end(); ++field) {
+                if (field.key() != "art")
+                    QCOMPARE(data.value(field.key()), field.value());
+            }
+            for (const char* field : {"xesam:artist", "xesam:album", "xesam:trackNumber", "xesam:genre"})
+                QVERIFY2(data.contains(field) == expected.contains(field), qPrintable(song.file + ": " + field));
+            QCOMPARE(data.value("xesam:url").toString(), QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()));
+            if (hasArt) {
+                const QUrl art(data.value("mpris:artUrl").toString());
+                QVERIFY(art.isLocalFile());
+                QVERIFY(art.toLocalFile().startsWith(cacheHome.path() + "/orvin-player/"));
+                QCOMPARE(contentOf(art.toLocalFile()), expected.value("art").toByteArray());
+            }
+            // The bus heard it too, the cover a moment after the tags.
+            QTRY_COMPARE(heard.merged().value("Metadata").toMap(), data);
+            // The window shows the file's name; a screen reader hears artist and album after it.
+            QCOMPARE(form.StringGrid2->cell(form.CurrentRow), path);
+            QString description = QStringLiteral("Заглавие");
+            if (expected.contains("xesam:artist"))
+                description += ", " + expected.value("xesam:artist").toStringList().join(", ");
+            if (expected.contains("xesam:album"))
+                description += ", " + expected.value("xesam:album").toString();
+            QCOMPARE(form.Label4->accessible.description, description);
+        }
+    }
+
+    // Playing on: the advance to the next row tells that row's tags and cover.
+    void theAdvanceTellsTheNextTags()
+    {
+        using namespace HandMadeTags;
+        QTemporaryDir album;
+        const QByteArray png = picture(album.filePath("red.png"), "red");
+        const QString first = album.filePath("first.mp3");
+        const QString second = album.filePath("second.ogg");
+        QVERIFY(ffmpeg(tone(3) + QStringList{"-i", album.filePath("red.png"), "-map", "0", "-map", "1", "-c:a",
+                                             "libmp3lame", "-c:v", "copy", "-disposition:v", "attached_pic",
+                                             "-metadata", "title=One", "-metadata", "artist=First", first}));
+        QVERIFY(ffmpeg(tone(10) + QStringList{"-c:a", "libvorbis", "-metadata", "title=Two", "-metadata",
+                                              "artist=Second", second}));
+        auto program = startProgram();
+        TForm1& form = program->Form1;
+        auto service = publish(form);
+        QVERIFY(service);
+        Announcements heard;
+        listen(heard);
+        settle();
+        form.LoadTrackFromPath(first);
+        driveAddBelow(form, second);
+        form.StringGrid1->selectRow(0);
+        form.StringGrid1SelectCell(0);
+        form.LoadTrackFromPath(first);
+        QTRY_VERIFY(metadata().contains("mpris:artUrl"));
+        QCOMPARE(metadata().value("xesam:title").toString(), QString("One"));
+
+        call(Player, QStringLiteral("Play"));
+        call(Player, QStringLiteral("Seek"), {10000000LL}); // past the end: the advance
+        QTRY_COMPARE_WITH_TIMEOUT(metadata().value("xesam:title").toString(), QString("Two"), 10000);
+        QCOMPARE(metadata().value("xesam:artist").toStringList(), QStringList{"Second"});
+        QVERIFY(!metadata().contains("mpris:artUrl")); // the first one's cover is gone
+        QTRY_COMPARE(heard.changes.last().value("Metadata").toMap().value("xesam:title").toString(), QString("Two"));
+        QCOMPARE(status(), QString("Playing"));
+        QCOMPARE(form.StringGrid1->cell(0), QString("first")); // the rows keep the names
+
+        // And on: a pause, then Play again, keeps the tags told.
+        call(Player, QStringLiteral("Pause"));
+        call(Player, QStringLiteral("Play"));
+        settle();
+        QCOMPARE(metadata().value("xesam:title").toString(), QString("Two"));
+        QCOMPARE(status(), QString("Playing"));
     }
 
 private:
