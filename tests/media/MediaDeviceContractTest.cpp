@@ -3,6 +3,8 @@
 #include "media/MediaDevice.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
@@ -407,6 +409,36 @@ private slots:
         QVERIFY(device.TrackLength() < 5000);
         QTest::qWait(300);
         QCOMPARE(device.CurrentPosition(), 0);
+    }
+
+    // The tags the engine read are told once for each file opened; those of
+    // a file replaced before they came are never told.
+    void tagsAreToldOncePerOpenedFile()
+    {
+        QTemporaryDir folder;
+        const QString tagged = folder.filePath("tagged.ogg");
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-f", "lavfi", "-i",
+                                "sine=duration=2", "-c:a", "libvorbis", "-metadata", "title=Първа",
+                                "-metadata", "artist=Изпълнител", tagged});
+        QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+        MediaDevice device;
+        QList<TrackTags> told;
+        connect(&device, &MediaDevice::tagsRead, this, [&](const TrackTags& tags) { told.append(tags); });
+
+        open(device, tagged);
+        open(device, MediaFixtures::tone("wav", toneSeconds)); // before the first one's tags came
+        QTRY_COMPARE(told.size(), 1);
+        QVERIFY(told.last().isEmpty());
+        open(device, tagged);
+        QTRY_COMPARE(told.size(), 2);
+        QCOMPARE(told.last().title, QString("Първа"));
+        QCOMPARE(told.last().artists, QStringList{"Изпълнител"});
+
+        device.FileName = folder.filePath("missing.ogg");
+        QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, device.Open());
+        QTest::qWait(300);
+        QCOMPARE(told.size(), 2);
     }
 
     // The engine started ahead (while the user chooses a file) is the one
