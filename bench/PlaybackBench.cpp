@@ -12,8 +12,17 @@
 // longest and the longest. The watching costs CPU of its own (a thousand
 // wakeups a second), so the CPU figure of such a run is not comparable.
 //
+// With "advance", BEFORE (a short file) plays as the entry above FILE and
+// the span starts with it: the end of BEFORE, the advance into FILE and its
+// Open all lie in the span, with the desktop's description of the track
+// listening (its tags, its cover read and written to a cache of the run's
+// own). "cover=1" at the end of the line says that FILE's cover was found.
+// "advance-bare" is the same without the description: the engine's part.
+//
 // Usage: orvin-bench-playback [--stalls] play|wind FILE SECONDS [BEFORE]
+//        orvin-bench-playback [--stalls] advance|advance-bare FILE SECONDS BEFORE
 
+#include "desktop/TrackDescription.h"
 #include "forms/OrvinProgram.h"
 #include "media/OneHeap.h"
 #include "toolkit/GuardedApplication.h"
@@ -23,8 +32,10 @@
 
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -54,8 +65,9 @@ int main(int argc, char** argv)
     const bool watchStalls = args.size() > 1 && args[1] == QLatin1String("--stalls");
     if (watchStalls)
         args.removeAt(1);
-    if (args.size() < 4 || args.size() > 5 || (args[1] != "play" && args[1] != "wind")) {
-        std::fprintf(stderr, "usage: orvin-bench-playback [--stalls] play|wind FILE SECONDS [BEFORE]\n");
+    const bool advance = args.size() == 5 && (args[1] == "advance" || args[1] == "advance-bare");
+    if (args.size() < 4 || args.size() > 5 || (args[1] != "play" && args[1] != "wind" && !advance)) {
+        std::fprintf(stderr, "usage: orvin-bench-playback [--stalls] play|wind|advance[-bare] FILE SECONDS [BEFORE]\n");
         return 2;
     }
     const bool wind = args[1] == "wind";
@@ -78,6 +90,29 @@ int main(int argc, char** argv)
         form.StringGrid1->setCell(row, QStringLiteral("bench"));
     }
     form.StringGrid1->setCell(entries.size(), TForm1::PlaceholderText);
+    QTemporaryDir cache;
+    std::optional<TrackDescription> description;
+    if (args[1] != "advance-bare")
+        description.emplace(*form.MediaPlayer1, cache.path());
+    LoopStalls stalls;
+    if (advance) {
+        form.CurrentRow = 0;
+        form.StringGrid1DblClick();
+        if (watchStalls)
+            stalls.start();
+        runEventsFor(seconds * 1000);
+        stalls.stop();
+        std::printf("cpu_percent=0 rss_kb=%ld anon_kb=%ld position_ms=%d", BenchClock::statusKb("VmRSS"),
+                    BenchClock::statusKb("RssAnon"), form.MediaPlayer1->CurrentPosition());
+        if (watchStalls) {
+            const auto away = stalls.away();
+            const auto late = stalls.late();
+            std::printf(" away_median_ms=%.2f away_max_ms=%.2f late_median_ms=%.2f late_max_ms=%.2f", away.medianMs,
+                        away.maxMs, late.medianMs, late.maxMs);
+        }
+        std::printf(" row=%d cover=%d\n", form.CurrentRow, description && !description->artUrl().isEmpty() ? 1 : 0);
+        return 0;
+    }
     if (!before.isEmpty()) {
         form.CurrentRow = 0;
         form.StringGrid1DblClick();
@@ -91,7 +126,6 @@ int main(int argc, char** argv)
     }
     runEventsFor(2000); // the engine settles
 
-    LoopStalls stalls;
     if (watchStalls)
         stalls.start();
     if (wind)
