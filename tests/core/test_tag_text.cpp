@@ -128,6 +128,9 @@ private slots:
             << QList<TrackTags::Field>{{"title", "Line\n one\x01\x7f two\xe2\x80\x8f\xd7\xa9"},
                                        {"artist", "A"}, {"ARTIST", "B"}, {"artist", "A"}}
             << cleaned;
+        TrackTags zero;
+        zero.title = QStringLiteral("Title");
+        QTest::newRow("zero byte in a title") << QList<TrackTags::Field>{{"title", QByteArray("Ti\0tle", 6)}} << zero;
         QTest::newRow("nothing usable")
             << QList<TrackTags::Field>{{"track", "x/3"}, {"date", "sometime"}, {"title", "\x01\x02"},
                                        {"disc", "-1"}, {"", ""}}
