@@ -13,7 +13,7 @@
 DesktopIntegration::DesktopIntegration(OrvinProgram& program)
     : program(program), sound(new SoundStreamIdentity(program.Form1.MediaPlayer1)),
       drops(new WindowFileDrops(program.Form1)),
-      description(new TrackDescription(*program.Form1.MediaPlayer1))
+      description(std::make_unique<TrackDescription>(*program.Form1.MediaPlayer1))
 {
     QTimer::singleShot(0, this, &DesktopIntegration::joinSessionBus);
 }

@@ -35,7 +35,7 @@ private:
     SoundStreamIdentity* sound;
     WindowFileDrops* drops;
     // Listens from the start, so that a file loaded before the bus is joined is described too.
-    TrackDescription* description;
+    std::unique_ptr<TrackDescription> description;
     std::unique_ptr<MprisService> mpris;
     std::unique_ptr<FileHandOverService> handOver;
 };
