@@ -1,7 +1,9 @@
 // Fuzz target: tag texts in any bytes (the Windows-1251 rules, the fields
-// of a track's tags) and the check for a whole picture.
+// of a track's tags), the check for a whole picture and the picture of an
+// ID3v2 tag.
 
 #include "FuzzCheck.h"
+#include "core/Id3v2Picture.h"
 #include "core/TrackTags.h"
 #include "core/Windows1251Tags.h"
 #include "core/WholePicture.h"
@@ -34,5 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QString suffix = wholePictureSuffix(bytes);
     FUZZ_CHECK(suffix.isEmpty() || suffix == QLatin1String("jpg") || suffix == QLatin1String("png"));
+
+    // The picture lies within the tag (resynchronising only shrinks) and the cap.
+    constexpr qsizetype cap = 4096;
+    const QByteArray picture = id3v2Picture(bytes, cap);
+    FUZZ_CHECK(picture.size() <= cap && picture.size() <= bytes.size());
+    FUZZ_CHECK(id3v2TagSize(bytes) >= 0);
     return 0;
 }
