@@ -102,6 +102,37 @@ private slots:
         QCOMPARE(contentOf(cached), read ? png : jpeg);
     }
 
+    // The formats TagLib reads, their picture's size made to lie: nothing
+    // of that size allocated, no time lost.
+    void lyingSizesInOtherFormats_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("marker"); // the size lies in the four bytes before it
+        QTest::newRow("mp4 covr atom claims 2 GB") << "a.m4a" << QByteArray("covr");
+        QTest::newRow("mp4 data atom claims 2 GB") << "a.m4a" << QByteArray("data");
+        QTest::newRow("flac picture claims 2 GB") << "a.flac" << QByteArray("image/png");
+    }
+    void lyingSizesInOtherFormats()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, marker);
+        const QString codec = file.endsWith(".flac") ? "flac" : "aac";
+        QVERIFY(QFile::exists(at(file)) ||
+                ffmpeg(tone() + QStringList{"-i", at("cover.png"), "-map", "0", "-map", "1", "-c:v", "copy",
+                                            "-disposition:v", "attached_pic", "-c:a", codec, at(file)}));
+        QByteArray bytes = contentOf(at(file));
+        // For the FLAC picture: the picture's own length, after its header fields.
+        const qsizetype found = marker == "image/png" ? bytes.indexOf(marker) + marker.size() + 4 + 16
+                                                      : bytes.lastIndexOf(marker) - 4;
+        QVERIFY(found > 0);
+        bytes.replace(found, 4, bigEndian32(0x7fffffff));
+        const QString lying = at("lying-" + file);
+        QVERIFY(write(lying, bytes));
+        // What is taken lies within the file: nothing read beyond it, nothing made up.
+        const QByteArray picture = EmbeddedCoverArt::pictureIn(lying);
+        QVERIFY(picture.isEmpty() || bytes.contains(picture));
+    }
+
     // The names of covers beside a file, in their order.
     void besideTheFile_data()
     {
