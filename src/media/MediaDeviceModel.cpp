@@ -41,7 +41,6 @@ void MediaDeviceModel::take(const News& news)
         break;
     case Kind::FrameDrawn:
     case Kind::HeldFrameShown:
-    case Kind::PictureGraceOver:
         frameNews(news);
         break;
     case Kind::OpenTimeUp:
@@ -326,10 +325,8 @@ void MediaDeviceModel::frameNews(const News& news)
         frameSinceLoad_ = frameSinceLoad_ || fileLoaded_;
         if (framesReachDisplay())
             pictureShown_ = true;
-    } else if (news.kind == Kind::HeldFrameShown) {
-        pictureShown_ = true;
     } else {
-        pictureGraceOver_ = true;
+        pictureShown_ = true;
     }
 }
 
@@ -362,7 +359,7 @@ void MediaDeviceModel::advanceOpen()
         requests_ |= ShowHeldFrame;
         frameSinceLoad_ = false; // asked once
     }
-    if (videoTrack_ && !pictureShown_ && !pictureGraceOver_) {
+    if (videoTrack_ && !pictureShown_) {
         openStep_ = OpenStep::Picturing;
         return;
     }
