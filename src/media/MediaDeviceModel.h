@@ -43,6 +43,8 @@
 //                             of our entry
 //   Opening                   the last answer needed  Stopped, Standing(0)         -
 //                             (see openStep)
+//   Opening (Picturing)       entered, or a restart   (unchanged)                 check the end
+//   Opening (Picturing)       end check: end reached  Stopped, Standing(0)         -
 //   Stopped AtEnd             play                    (refused)                   -
 //   Stopped/Paused/Playing    play                    Playing, Running            unpause; observe
 //                                                                                 the pause afresh
@@ -72,11 +74,12 @@
 //             video and how long it is;
 //   Starting  (video, or a disc track) until the engine announces it ready;
 //   Measuring (a disc track) until its length, read once it has started;
-//   Picturing (video) until its first picture is on the display: the engine
-//             may announce the file ready well before it has handed over
-//             that picture (its threads and ours may be slow to run on a
-//             busy machine); the picture follows unless the file ends or
-//             fails (Failed), so it is waited for up to Open's time;
+//   Picturing (video) until its first picture is on the display, or the
+//             engine stands at the file's end without one (an end check,
+//             asked once ready and after each restart of the engine since):
+//             the engine may announce the file ready well before it has
+//             handed the picture over (its threads and ours may be slow to
+//             run on a busy machine), so no clock ends this step but Open's;
 //   Done / Failed.
 // When Open's time is up, a file loaded and answered for is done whatever
 // step it stands at; one that is not stays where it is (the adapter gives
@@ -181,6 +184,8 @@ private:
     bool startedLengthRead_ = false;
     bool frameSinceLoad_ = false;
     bool pictureShown_ = false;
+    bool pictureEndAsked_ = false;
+    bool endBeforePicture_ = false;
     bool timeUp_ = false;
     int failureCode_ = 0;
 };

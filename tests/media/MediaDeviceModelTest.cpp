@@ -270,6 +270,9 @@ private slots:
         run("a video whose picture never comes is opened when Open's time is up",
             "open on-load\nstart-file 1\nfile-loaded\nvideo-track yes\nload-length 3000\nrestart\n"
                "open-time-up\n= stopped 0 3000");
+        run("a video whose picture never comes opens once the engine stands at its end",
+            "open on-load\nstart-file 1\nfile-loaded\nvideo-track yes\nload-length 3000\nrestart\n"
+               "end-check 2 no yes\n= not-open 0 3000\nchanged time-pos 2 3000\nrestart\nend-check 2 yes yes\n= stopped 0 3000");
         run("a disc track waits for its length read once started",
             "open on-start\nstart-file 1\nfile-loaded\nvideo-track no\nload-length 1987\nrestart\n"
                "started-length 2000\n= stopped 0 2000");
