@@ -41,7 +41,6 @@ void MediaDeviceModel::take(const News& news)
         break;
     case Kind::FrameDrawn:
     case Kind::HeldFrameShown:
-    case Kind::PictureGraceOver:
         frameNews(news);
         break;
     case Kind::OpenTimeUp:
@@ -144,6 +143,7 @@ void MediaDeviceModel::restart()
 {
     if (openStep_ != OpenStep::Idle && fileLoaded_)
         ready_ = true;
+    pictureEndAsked_ = false;
     if (loadRestartPending_) {
         loadRestartPending_ = false;
     } else if (seekPendingMs_) {
@@ -183,6 +183,8 @@ void MediaDeviceModel::endChecked(int generation, bool endReached, bool paused)
     if (generation != generations_[int(Watched::Paused)])
         return;
     endCheckOutstanding_ = false;
+    if (openStep_ == OpenStep::Picturing && endReached)
+        endBeforePicture_ = true;
     // Playback that ran to the end has stopped there.
     if (mode_ == Mode::Playing && !seekPendingMs_ && endReached && paused) {
         mode_ = Mode::Stopped;
@@ -326,10 +328,8 @@ void MediaDeviceModel::frameNews(const News& news)
         frameSinceLoad_ = frameSinceLoad_ || fileLoaded_;
         if (framesReachDisplay())
             pictureShown_ = true;
-    } else if (news.kind == Kind::HeldFrameShown) {
-        pictureShown_ = true;
     } else {
-        pictureGraceOver_ = true;
+        pictureShown_ = true;
     }
 }
 
@@ -362,7 +362,11 @@ void MediaDeviceModel::advanceOpen()
         requests_ |= ShowHeldFrame;
         frameSinceLoad_ = false; // asked once
     }
-    if (videoTrack_ && !pictureShown_ && !pictureGraceOver_) {
+    if (videoTrack_ && !pictureShown_ && !endBeforePicture_) {
+        // Whether the engine is at the file's end without a picture: asked
+        // once ready and after each restart of the engine since.
+        if (!std::exchange(pictureEndAsked_, true))
+            requests_ |= CheckEnd;
         openStep_ = OpenStep::Picturing;
         return;
     }

@@ -43,6 +43,8 @@
 //                             of our entry
 //   Opening                   the last answer needed  Stopped, Standing(0)         -
 //                             (see openStep)
+//   Opening (Picturing)       entered, or a restart   (unchanged)                 check the end
+//   Opening (Picturing)       end check: end reached  Stopped, Standing(0)         -
 //   Stopped AtEnd             play                    (refused)                   -
 //   Stopped/Paused/Playing    play                    Playing, Running            unpause; observe
 //                                                                                 the pause afresh
@@ -72,8 +74,12 @@
 //             video and how long it is;
 //   Starting  (video, or a disc track) until the engine announces it ready;
 //   Measuring (a disc track) until its length, read once it has started;
-//   Picturing (video) until its first picture is on the display, or a short
-//             grace once ready has passed (the adapter's clock says so);
+//   Picturing (video) until its first picture is on the display, or the
+//             engine stands at the file's end without one (an end check,
+//             asked once ready and after each restart of the engine since):
+//             the engine may announce the file ready well before it has
+//             handed the picture over (its threads and ours may be slow to
+//             run on a busy machine), so no clock ends this step but Open's;
 //   Done / Failed.
 // When Open's time is up, a file loaded and answered for is done whatever
 // step it stands at; one that is not stays where it is (the adapter gives
@@ -121,7 +127,6 @@ public:
     bool hasVideo() const { return videoTrack_; }
     // While Open waits: frames go to the display once the new file's picture is set up.
     bool framesReachDisplay() const;
-    bool readyAnnounced() const { return ready_; }
     bool waitsForOpen() const;
     bool pictureShown() const { return pictureShown_; }
     bool endCheckOutstanding() const { return endCheckOutstanding_; }
@@ -179,7 +184,8 @@ private:
     bool startedLengthRead_ = false;
     bool frameSinceLoad_ = false;
     bool pictureShown_ = false;
-    bool pictureGraceOver_ = false;
+    bool pictureEndAsked_ = false;
+    bool endBeforePicture_ = false;
     bool timeUp_ = false;
     int failureCode_ = 0;
 };
@@ -207,7 +213,6 @@ struct MediaDeviceModel::News {
         VideoReconfig,
         FrameDrawn, // a new frame was drawn (by the adapter)
         HeldFrameShown, // the adapter drew the engine's current picture on the display
-        PictureGraceOver, // the wait for a video's first picture is over
         OpenTimeUp, // Open has waited as long as it may
         // the engine's news at any time
         Restart, // playback (re)started: after the load or after a seek

@@ -92,9 +92,6 @@ void MediaDevice::drainEvents()
 {
     if (!engine->mpv)
         return;
-    // A frame waiting to be drawn holds the engine up (for a while) in what
-    // it does next.
-    showNewFrame();
     mpv_handle* mpv = engine->mpv->handle();
     for (const mpv_event* event = mpv_wait_event(mpv, 0); event->event_id != MPV_EVENT_NONE;
          event = mpv_wait_event(mpv, 0)) {
@@ -103,4 +100,9 @@ void MediaDevice::drainEvents()
         if (const std::optional<News> news = engine->news.read(*event, MediaEngineNews::lengthsFor(engine->model.lengthKnown())))
             tell(*news);
     }
+    // Then a frame waiting to be drawn (it holds the engine up, for a while,
+    // in what it does next), judged by the news that came before it: a new
+    // file's first frame comes after its load, and a busy machine may find
+    // both waiting at once.
+    showNewFrame();
 }

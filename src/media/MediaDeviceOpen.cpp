@@ -17,12 +17,10 @@ namespace {
 
 using OpenStep = MediaDeviceModel::OpenStep;
 
-// How long Open waits for the engine to load a file before giving up on it.
+// How long Open waits for the engine: a file not loaded by then is given up
+// (a FIFO, a hung file system); a loaded one is opened, even if a video's
+// first picture has not come yet.
 constexpr int openTimeoutMs = 5000;
-
-// How long Open waits for a video's first picture once the engine has
-// announced the file ready.
-constexpr int firstPictureGraceMs = 1000;
 
 QString engineErrorText(int error)
 {
@@ -129,26 +127,14 @@ void MediaDevice::sendLoad(const QByteArray& path, const QByteArray& fileOptions
 void MediaDevice::waitForOpen()
 {
     const QDeadlineTimer deadline(openTimeoutMs);
-    std::optional<QDeadlineTimer> pictureWait;
     const MediaDeviceModel& model = engine->model;
     while (true) {
         drainEvents();
-        // The engine may announce a video ready before its first frame has
-        // been drawn: the picture is waited for a little longer.
-        if (model.readyAnnounced() && !pictureWait)
-            pictureWait = QDeadlineTimer(firstPictureGraceMs);
-        if (pictureWait && pictureWait->hasExpired() && model.waitsForOpen()) {
-            tell(News::Kind::PictureGraceOver);
-            pictureWait = QDeadlineTimer(QDeadlineTimer::Forever);
-        }
         if (model.waitsForOpen() && deadline.hasExpired())
             tell(News::Kind::OpenTimeUp);
         if (!model.waitsForOpen() || deadline.hasExpired())
             return;
-        qint64 waitMs = std::min<qint64>(deadline.remainingTime(), openTimeoutMs);
-        if (pictureWait && !pictureWait->isForever())
-            waitMs = std::min(waitMs, pictureWait->remainingTime());
-        engine->mpv->waitForNews(static_cast<int>(waitMs));
+        engine->mpv->waitForNews(static_cast<int>(std::min<qint64>(deadline.remainingTime(), openTimeoutMs)));
     }
 }
 

@@ -36,7 +36,6 @@ constexpr std::array kindNames{
     KindName{Kind::VideoReconfig, "video-reconfig", Fields::None},
     KindName{Kind::FrameDrawn, "frame", Fields::None},
     KindName{Kind::HeldFrameShown, "held-frame-shown", Fields::None},
-    KindName{Kind::PictureGraceOver, "picture-grace-over", Fields::None},
     KindName{Kind::OpenTimeUp, "open-time-up", Fields::None},
     KindName{Kind::Restart, "restart", Fields::None},
     KindName{Kind::Changed, "changed", Fields::Changed},

@@ -12,7 +12,7 @@
 //   open on-load | open on-start        play   pause   seek MS   close   ask   settle
 //   start-file ENTRY   file-loaded   load-refused ERROR   end-file ENTRY ERROR
 //   video-track yes|no   load-length MS|none   started-length MS|none
-//   video-reconfig   frame   held-frame-shown   picture-grace-over   open-time-up
+//   video-reconfig   frame   held-frame-shown   open-time-up
 //   restart
 //   changed time-pos|duration|paused GENERATION VALUE|none
 //   end-check GENERATION yes|no yes|no          (end reached, paused)

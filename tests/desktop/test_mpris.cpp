@@ -202,6 +202,11 @@ private slots:
             QCOMPARE(call(Player, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
             QVERIFY2(viewOf(clicked->Form1) == viewOf(driven->Form1), step);
             QTest::qWait(400);
+            // Played a while, however busy the machine: both clocks have moved.
+            if (clicked->Form1.IsPlaying)
+                QTRY_VERIFY_WITH_TIMEOUT(clicked->Form1.MediaPlayer1->CurrentPosition() > 0
+                                             && driven->Form1.MediaPlayer1->CurrentPosition() > 0,
+                                         20000);
         }
         QCOMPARE(driven->Form1.IsPlaying, true);
         QVERIFY(driven->Form1.ResumePosition > 0);

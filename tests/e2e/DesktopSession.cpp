@@ -1,6 +1,10 @@
 #include "DesktopSession.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -206,7 +210,9 @@ private:
 // `swaymsg seat - cursor` alone reaches no window), wtype types on a virtual
 // keyboard, grim takes the screen's pixels, and the layout tree tells where
 // each window stands and whether it floats. Started as root, the program
-// runs as the session's unprivileged user, as sway does.
+// runs as the session's unprivileged user, as sway does, from copies of the
+// program and of the files it opens in the session's shared folder
+// (ORVIN_SESSION_SHARED): that user may not enter the checkout.
 class SwaySession : public DesktopSession {
 public:
     SwaySession() : DesktopSession(QStringLiteral("sway"))
@@ -269,10 +275,36 @@ public:
         const QString user = qEnvironmentVariable("ORVIN_SESSION_USER");
         if (user.isEmpty())
             return DesktopSession::startProgram(process, program, arguments);
+        // Started where the user may be (the test's own folder may be closed to it).
+        process.setWorkingDirectory(sharedFolder());
         process.start(QStringLiteral("runuser"),
                       QStringList{QStringLiteral("-u"), user, QStringLiteral("--"), QStringLiteral("env"),
-                                  QStringLiteral("HOME=") + qEnvironmentVariable("HOME"), program}
+                                  QStringLiteral("HOME=") + qEnvironmentVariable("HOME"), reachable(program)}
                           + arguments);
+    }
+
+    // Copied once into a folder named after the file's own folder, so that
+    // files of one name from different folders stay apart and keep their name.
+    QString reachable(const QString& path) override
+    {
+        if (qEnvironmentVariable("ORVIN_SESSION_USER").isEmpty() || sharedFolder().isEmpty())
+            return path;
+        const QFileInfo original(path);
+        const QByteArray folderKey =
+            QCryptographicHash::hash(original.absolutePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+        const QString folder = sharedFolder() + QLatin1Char('/') + QString::fromLatin1(folderKey);
+        const QString copy = folder + QLatin1Char('/') + original.fileName();
+        if (!QFileInfo::exists(copy)) {
+            // Open to the user whatever the test's umask.
+            constexpr QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+            constexpr QFile::Permissions enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+            const bool copied = QDir().mkpath(folder) && QFile::setPermissions(folder, readable | enterable | QFile::WriteOwner)
+                && QFile::copy(path, copy)
+                && QFile::setPermissions(copy, readable | QFile::WriteOwner | (original.isExecutable() ? enterable : QFile::Permissions()));
+            if (!copied)
+                qWarning("could not copy %s for the session's user", qPrintable(path));
+        }
+        return copy;
     }
 
     // The program's windows carry its desktop file name as their app_id.
@@ -319,6 +351,8 @@ private:
             QTest::qWait(2);
         return m_pointer.canReadLine() && m_pointer.readLine().trimmed() == "ok";
     }
+
+    static QString sharedFolder() { return qEnvironmentVariable("ORVIN_SESSION_SHARED"); }
 
     QProcess m_pointer;
     bool m_pointerReady = false;

@@ -54,8 +54,13 @@ public:
     virtual QImage screenPixels(QRect area) = 0;
     virtual QRect screen() = 0;
 
-    // Starts the player as the session's user does.
+    // Starts the player as the session's user does (the program itself made
+    // reachable() first).
     virtual void startProgram(QProcess& process, const QString& program, const QStringList& arguments);
+    // A path to the file that the session's user can open: the file itself,
+    // or, where the programs run as another user than the test, a copy in a
+    // folder of the session's own (the checkout may be closed to that user).
+    virtual QString reachable(const QString& path) { return path; }
     // The program's top-level windows that are on the screen, bottom to top
     // where the session tells the stacking.
     virtual QList<ShownWindow> windowsOf(const QProcess& process) = 0;

@@ -97,6 +97,8 @@ private:
     // main window is drawn; the main window, or an invalid one.
     ShownWindow startPlayer(const QStringList& arguments = {});
     std::optional<ShownWindow> window(QSize size);
+    // A test file the player can open in this session.
+    QString media(const QString& format, int seconds) { return m_session->reachable(MediaFixtures::tone(format, seconds)); }
     QList<ShownWindow> windows() { return m_session->windowsOf(m_player); }
     QColor colourAt(QPoint screen) { return m_session->screenPixels(QRect(screen, QSize(1, 1))).pixelColor(0, 0); }
     QColor skinColour(QPoint inWindow) const { return m_background.pixelColor(inWindow); }
@@ -220,7 +222,7 @@ void DesktopSessionTest::seeThroughPartsShowAndPassClicksBeneath()
 
 void DesktopSessionTest::draggingMovesEachWindowByThePointer()
 {
-    const ShownWindow main = startPlayer({MediaFixtures::tone(QStringLiteral("avi"), 20)});
+    const ShownWindow main = startPlayer({media(QStringLiteral("avi"), 20)});
     QVERIFY(!main.id.isEmpty());
     std::optional<ShownWindow> video;
     QVERIFY2(waitFor([&] { return (video = window(VideoWindowSize)).has_value(); }), "the video window did not show");
@@ -250,7 +252,7 @@ void DesktopSessionTest::draggingMovesEachWindowByThePointer()
 // window, and a click on the main window does not bury it.
 void DesktopSessionTest::videoWindowHasNoTaskbarEntryAndStaysOverTheMainWindow()
 {
-    const ShownWindow main = startPlayer({MediaFixtures::tone(QStringLiteral("avi"), 20)});
+    const ShownWindow main = startPlayer({media(QStringLiteral("avi"), 20)});
     QVERIFY(!main.id.isEmpty());
     std::optional<ShownWindow> video;
     QVERIFY2(waitFor([&] { return (video = window(VideoWindowSize)).has_value(); }), "the video window did not show");
@@ -294,7 +296,7 @@ void DesktopSessionTest::minimiseHidesBothWindowsAndTheWindowManagerRestores()
     QFETCH(bool, withVideo);
     if (!m_session->hasWindowManager())
         QSKIP("no window manager: there is nothing to minimise to and nothing that restores");
-    const ShownWindow main = startPlayer(withVideo ? QStringList{MediaFixtures::tone(QStringLiteral("avi"), 20)} : QStringList{});
+    const ShownWindow main = startPlayer(withVideo ? QStringList{media(QStringLiteral("avi"), 20)} : QStringList{});
     QVERIFY(!main.id.isEmpty());
     if (withVideo)
         QVERIFY2(waitFor([&] { return window(VideoWindowSize).has_value(); }), "the video window did not show");
@@ -364,7 +366,7 @@ void DesktopSessionTest::menuAndDialogsComeOnTopAndLeaveNothingBehind()
     QVERIFY2(waitFor(gone(QStringLiteral("Orvin Player"))), qPrintable("the help message stays; " + describe(windows())));
 
     // The file dialog: on top, a path typed and Enter load the file.
-    const QString file = MediaFixtures::tone(QStringLiteral("wav"), 5);
+    const QString file = media(QStringLiteral("wav"), 5);
     const QImage emptyKind = m_session->screenPixels(KindLabel.translated(at));
     m_session->pointerTo(at + StoneBorder); // resets the buttons' pictures
     QVERIFY(m_session->click(at + OpenButton));

@@ -65,11 +65,13 @@ void moveThumbPointerTo(TForm1& f, int windowX)
     moveTo(f.Image10, QPoint(windowX - f.Image10->x(), 5));
 }
 
+// Clicks the seek bar's line at x in the window: the control the window
+// finds there takes the click, the thumb where it stands over the track.
 void clickSeekBarAt(TForm1& f, int windowX)
 {
-    PictureControl* target = windowX < f.Image11->x() + f.Image11->width() && windowX >= f.Image11->x() ? f.Image11 : f.Image9;
-    const QPoint local(windowX - target->x(), 2);
-    click(target, local);
+    const QPoint inWindow(windowX, f.Image9->y() + 2);
+    QWidget* target = widgetAt(&f, inWindow);
+    click(target, target->mapFrom(&f, inWindow));
 }
 
 } // namespace
@@ -132,6 +134,9 @@ private slots:
         QTest::newRow("x=120 is left of 0 %") << 120 << -1;
         QTest::newRow("x=121 gives 0 %") << 121 << 0;
         QTest::newRow("x=123 on the fill gives 0 %") << 123 << 0;
+        // The thumb stands at 0 % (no tick since the seek): the click takes
+        // the thumb, which lets go where it stands, not at 1 %.
+        QTest::newRow("x=148 on the thumb gives where it stands") << 148 << 0;
         QTest::newRow("x=324 gives 50 %") << 324 << 100000;
         QTest::newRow("x=527 gives 100 %") << 527 << 200000;
         QTest::newRow("x=540 is past 100 %") << 540 << -1;

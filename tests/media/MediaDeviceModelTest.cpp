@@ -267,9 +267,12 @@ private slots:
         run("a video whose first frame came before its set-up shows that frame again once ready",
             "open on-load\nstart-file 1\nfile-loaded\nframe\nvideo-reconfig\nvideo-track yes\nload-length 3000\n"
                "restart\nheld-frame-shown\n= stopped 0 3000");
-        run("a video whose picture never comes is opened once the grace is over",
+        run("a video whose picture never comes is opened when Open's time is up",
             "open on-load\nstart-file 1\nfile-loaded\nvideo-track yes\nload-length 3000\nrestart\n"
-               "picture-grace-over\n= stopped 0 3000");
+               "open-time-up\n= stopped 0 3000");
+        run("a video whose picture never comes opens once the engine stands at its end",
+            "open on-load\nstart-file 1\nfile-loaded\nvideo-track yes\nload-length 3000\nrestart\n"
+               "end-check 2 no yes\n= not-open 0 3000\nchanged time-pos 2 3000\nrestart\nend-check 2 yes yes\n= stopped 0 3000");
         run("a disc track waits for its length read once started",
             "open on-start\nstart-file 1\nfile-loaded\nvideo-track no\nload-length 1987\nrestart\n"
                "started-length 2000\n= stopped 0 2000");
@@ -298,6 +301,11 @@ private slots:
         feed("load-length 2000");
         QCOMPARE(model.openStep(), Step::Starting);
         feed("restart");
+        QCOMPARE(model.openStep(), Step::Picturing);
+        // Ready, its picture still on the way: the engine's news of the
+        // standing file do not end the wait.
+        for (const char* line : {"changed time-pos 3 0", "changed duration 3 2000", "changed paused 3 1", "ask"})
+            feed(line);
         QCOMPARE(model.openStep(), Step::Picturing);
         feed("video-reconfig");
         feed("frame");

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -110,9 +111,16 @@ private slots:
         QByteArray noise(4096, '\0');
         for (char& b : noise)
             b = char(random());
+        // In the run's own folder: walks of other seeds may run beside it.
+        const auto badFile = [&](const QString& name, const QByteArray& bytes) {
+            QFile file(badFolder.filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                qFatal("cannot write %s", qPrintable(file.fileName()));
+            return file.fileName();
+        };
         const QStringList badFiles = {
-            MediaFixtures::withContent("random-noise.mp3", noise),
-            MediaFixtures::withContent("random-text.wav", "not a sound\n"),
+            badFile("random-noise.mp3", noise),
+            badFile("random-text.wav", "not a sound\n"),
             badFolder.filePath("missing.ogg"),
             badFolder.filePath("folder.mp3"),
         };

@@ -7,7 +7,10 @@
 #   sway     sway headless (the wlroots compositor) with software rendering;
 #            the test is a Wayland client; started as root, sway and the
 #            program run as an unprivileged user (sway refuses to run as root),
-#            named to the test in ORVIN_SESSION_USER
+#            named to the test in ORVIN_SESSION_USER; that user may not enter
+#            the checkout (a folder only its owner may enter), so the test
+#            copies what the user runs and opens into ORVIN_SESSION_SHARED,
+#            a folder of the session's that the user may read (gone with it)
 # Each session has its own display, runtime folder and home. When the session
 # cannot start on this machine the test is skipped (exit 77) with the reason.
 # The test program learns the session from ORVIN_DESKTOP_SESSION.
@@ -108,12 +111,15 @@ sway)
     user=$(session_user)
     chown -R "$user" "$work"
     chmod 755 "$work"
+    mkdir -m 755 "$work/shared"
+    export ORVIN_SESSION_SHARED=$work/shared
     exec_as=(runuser -u "$user" -- env "HOME=$HOME" "PATH=$PATH")
     export ORVIN_SESSION_USER=$user
   fi
   printf 'output HEADLESS-1 resolution 1600x1200\n' >"$work/sway.config"
   chmod 644 "$work/sway.config"
-  "${exec_as[@]}" env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  # Started in the session's folder: the test's own may be closed to the user.
+  "${exec_as[@]}" env --chdir="$work" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
   pids+=($!)
   wait_until "${pids[-1]}" sh -c 'ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock && ls "$XDG_RUNTIME_DIR"/wayland-*' \
