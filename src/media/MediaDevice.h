@@ -84,6 +84,10 @@ public:
 signals:
     // Open is about to load FileName (emitted before the file is opened).
     void opening(const QString& fileName);
+    // The open file has played to its end (not sought to it): the device
+    // stands at its end now. Emitted from inside whichever call of the device
+    // learnt it: a listener must not call the device back from there.
+    void playedToEnd();
 
 public:
 

@@ -187,6 +187,7 @@ void MediaDeviceModel::endChecked(int generation, bool endReached, bool paused)
     if (mode_ == Mode::Playing && !seekPendingMs_ && endReached && paused) {
         mode_ = Mode::Stopped;
         standsAtEnd_ = true;
+        requests_ |= AnnounceEnd;
     }
 }
 

@@ -63,8 +63,8 @@
 //   Playing, no seek pending  settle (before Play,    (unchanged); end checks     check the end
 //                             Pause): the adapter     sent before are dropped
 //                             waits for the answer
-//   Playing, no seek pending  end check: end reached  Stopped, AtEnd              -
-//                             and paused
+//   Playing, no seek pending  end check: end reached  Stopped, AtEnd              - (the end is
+//                             and paused                                          announced)
 //   any                       close / failure         NotOpen                     stop
 //
 // Open's wait (openStep), one "until" after the other:
@@ -99,6 +99,7 @@ public:
         ReadStartedLength = 1u << 5, // a disc track's length, now that it has started
         ShowHeldFrame = 1u << 6, // draw the engine's current picture on the display
         AskLoadAnswers = 1u << 7, // whether the loaded file has video, and its length
+        AnnounceEnd = 1u << 8, // the device tells its user that playback reached the end
     };
 
     MediaDeviceModel();

@@ -70,6 +70,8 @@ void MediaDevice::serveRequests()
             MediaEngineNews::checkEnd(mpv, engine->model.endCheckGeneration());
         if (requests & MediaDeviceModel::ReadStartedLength)
             mpv_get_property_async(mpv, MediaEngineNews::StartedLength, "duration", MPV_FORMAT_DOUBLE);
+        if (requests & MediaDeviceModel::AnnounceEnd)
+            emit playedToEnd();
         if (requests & MediaDeviceModel::ShowHeldFrame) {
             showCurrentFrame(true);
             tell(News::Kind::HeldFrameShown);

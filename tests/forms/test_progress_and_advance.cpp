@@ -261,6 +261,43 @@ private slots:
         QCOMPARE(f.CurrentRow, 2);
     }
 
+    // The end of a track is found when the engine says so, not at the next
+    // second: with a progress period far longer than the test, the list
+    // still plays on, and the tick that advances shows the end of the row
+    // left. While the thumb is held there is no tick, and no advance.
+    void endOfTrackTicksAtOnce()
+    {
+        const QString a = MediaFixtures::tone("wav", 2, "A");
+        const QString b = MediaFixtures::tone("wav", 2, "B");
+        const QString c = MediaFixtures::tone("wav", 2, "C");
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
+        f.Timer1->setInterval(3600000);
+        ModalDriver driver;
+        loadInto(f, driver, 0, a);
+        loadInto(f, driver, 1, b);
+        loadInto(f, driver, 2, c);
+        playFromTheFirstRow(f);
+        QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1->FileName, b, 8000);
+        QCOMPARE(f.CurrentRow, 1);
+        QCOMPARE(f.Label2->caption(), QString("100%"));
+        QCOMPARE(f.Label10->caption(), QString("00:00"));
+        QCOMPARE(f.Label13->caption(), QString("Възпроизвеждане"));
+        QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Playing);
+
+        moveThumbPointerTo(f, f.Image10->x() + 13);
+        QTest::mousePress(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
+        QVERIFY(!f.Timer1->enabled());
+        QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1->CurrentPosition(), f.MediaPlayer1->TrackLength(), 8000);
+        QTest::qWait(100); // the loop turns: no tick comes
+        QCOMPARE(f.MediaPlayer1->FileName, b);
+        QCOMPARE(f.CurrentRow, 1);
+        QTest::mouseRelease(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
+        f.Timer1Timer();
+        QCOMPARE(f.MediaPlayer1->FileName, c);
+    }
+
     // What plays after A ends, by the row the user marked meanwhile.
     void markedRowDecides_data()
     {
