@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <functional>
 #include <future>
+#include <optional>
 #include <memory>
 
 class VideoSurface;
@@ -34,4 +36,13 @@ struct MediaDevice::Engine {
     // Where the model's news and answers are written down, when asked for
     // (ORVIN_MEDIA_TRACE names the file).
     std::unique_ptr<QFile> trace;
+
+    // What the engine loads for our file, for the coming file, and for the
+    // file handed to the engine as its next entry.
+    MediaLoad ownLoad;
+    std::function<QString()> comingFileSource;
+    QString comingFile;
+    std::optional<MediaLoad> comingLoad;
+    std::optional<MediaLoad> cuedLoad;
+    bool insideOpen = false;
 };

@@ -50,10 +50,17 @@ void MediaDevice::serveRequests()
         if (!engine->mpv)
             return;
         mpv_handle* mpv = engine->mpv->handle();
+        if (requests & MediaDeviceModel::UncueEngine) {
+            const char* clear[] = {"playlist-clear", nullptr};
+            mpv_command_async(mpv, 0, clear);
+            engine->cuedLoad.reset();
+        }
         if (requests & (MediaDeviceModel::PauseEngine | MediaDeviceModel::UnpauseEngine)) {
             int pause = requests & MediaDeviceModel::PauseEngine ? 1 : 0;
             mpv_set_property_async(mpv, 0, "pause", MPV_FORMAT_FLAG, &pause);
         }
+        if (requests & MediaDeviceModel::ReloadEngine)
+            reloadOwnFile();
         if (requests & MediaDeviceModel::SeekEngine) {
             const QByteArray seconds = QByteArray::number(engine->model.seekTarget() / 1000.0, 'f', 3);
             const char* seek[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
@@ -70,6 +77,8 @@ void MediaDevice::serveRequests()
             MediaEngineNews::checkEnd(mpv, engine->model.endCheckGeneration());
         if (requests & MediaDeviceModel::ReadStartedLength)
             mpv_get_property_async(mpv, MediaEngineNews::StartedLength, "duration", MPV_FORMAT_DOUBLE);
+        if (requests & MediaDeviceModel::CueEngine)
+            cueComingFile();
         if (requests & MediaDeviceModel::AnnounceEnd)
             emit playedToEnd();
         if (requests & MediaDeviceModel::ShowHeldFrame) {
@@ -103,4 +112,7 @@ void MediaDevice::drainEvents()
         if (const std::optional<News> news = engine->news.read(*event, MediaEngineNews::lengthsFor(engine->model.lengthKnown())))
             tell(*news);
     }
+    // While it plays, the coming file is asked for on every news.
+    if (engine->model.mode() == MediaDeviceModel::Mode::Playing || engine->model.cue() != MediaDeviceModel::Cue::None)
+        reviewComingFile();
 }

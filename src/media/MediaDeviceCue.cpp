@@ -1,0 +1,106 @@
+// The media device's cue of the coming file (gapless play): the engine is
+// handed the file that the device's user would open next as its next entry,
+// and Open of that file takes over the entry the engine has gone on into.
+// The states and their rules are the model's (MediaDeviceModel.h).
+#include "media/MediaDevice.h"
+
+#include "media/CdaTrack.h"
+#include "media/LocalMediaPath.h"
+#include "media/MediaDeviceEngine.h"
+
+#include <mpv/client.h>
+
+#include <QFile>
+
+namespace {
+
+// What the engine would load for a file name; nothing for a name that Open
+// would refuse before loading anything.
+std::optional<MediaLoad> loadFor(const QString& fileName, const QString& cdDrive)
+{
+    if (fileName.isEmpty())
+        return std::nullopt;
+    if (isCdaFileName(fileName)) {
+        const std::optional<CdaTrack> track = readCdaFile(fileName);
+        if (!track)
+            return std::nullopt;
+        const CdTrackLoad load = cdTrackLoad(*track, cdDrive);
+        return MediaLoad{load.url, load.options, MediaDeviceModel::LengthKnown::OnStart};
+    }
+    const std::optional<QByteArray> path = localMediaPath(fileName);
+    if (!path)
+        return std::nullopt;
+    return MediaLoad{*path, {}, MediaDeviceModel::LengthKnown::OnLoad};
+}
+
+// The per-file options of a load, with more of them added.
+QByteArray withOptions(const QByteArray& options, const QByteArray& more)
+{
+    return options.isEmpty() ? more : options + ',' + more;
+}
+
+} // namespace
+
+void MediaDevice::setComingFileSource(std::function<QString()> source)
+{
+    engine->comingFileSource = std::move(source);
+}
+
+// The source is asked afresh; a file other than the one named before is
+// news for the model. (Not while Open runs: the user's state is half-way.)
+void MediaDevice::reviewComingFile()
+{
+    if (engine->insideOpen || !isOpen() || !engine->comingFileSource)
+        return;
+    const QString file = engine->comingFileSource();
+    if (file == engine->comingFile && (engine->comingLoad || file.isEmpty()))
+        return;
+    engine->comingFile = file;
+    engine->comingLoad = loadFor(file, CdDrive);
+    News coming;
+    coming.kind = News::Kind::Coming;
+    coming.flag = engine->comingLoad.has_value();
+    tell(coming);
+}
+
+void MediaDevice::takeOverCuedEntry(const MediaLoad& load)
+{
+    engine->comingFile.clear();
+    engine->comingLoad.reset();
+    engine->cuedLoad.reset();
+    engine->ownLoad = load;
+    if (!engine->soundMediaName.isEmpty())
+        mpv_set_property_string(engine->mpv->handle(), "title", engine->soundMediaName.constData());
+    News takeOver;
+    takeOver.kind = News::Kind::TakeOver;
+    takeOver.lengthKnown = load.lengthKnown;
+    tell(takeOver);
+    waitForOpen();
+    endOpen();
+}
+
+void MediaDevice::cueComingFile()
+{
+    if (!engine->comingLoad)
+        return;
+    mpv_handle* mpv = engine->mpv->handle();
+    const MediaLoad& load = *engine->comingLoad;
+    const char* clear[] = {"playlist-clear", nullptr};
+    mpv_command_async(mpv, 0, clear);
+    const char* append[] = {"loadfile", load.path.constData(), "append",
+                            load.options.isEmpty() ? nullptr : load.options.constData(), nullptr};
+    mpv_command_async(mpv, MediaEngineNews::tagged(MediaEngineNews::CueCommand, engine->model.cueSerial()), append);
+    engine->cuedLoad = load;
+}
+
+// Our own file again, in place of whatever the engine plays, paused at the
+// model's place (the engine pauses first: the request comes before).
+void MediaDevice::reloadOwnFile()
+{
+    const MediaLoad& load = engine->ownLoad;
+    const QByteArray start = "start=" + QByteArray::number(engine->model.seekTarget() / 1000.0, 'f', 3);
+    const QByteArray options = withOptions(load.options, start);
+    const char* reload[] = {"loadfile", load.path.constData(), "replace", options.constData(), nullptr};
+    mpv_command_async(engine->mpv->handle(), MediaEngineNews::ReloadCommand, reload);
+    engine->cuedLoad.reset();
+}
