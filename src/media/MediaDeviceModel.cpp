@@ -218,8 +218,9 @@ void MediaDeviceModel::changed(Watched watched, int generation, std::optional<in
         timePosMs_ = value.value_or(0);
         break;
     case Watched::Duration:
-        // During Open the length comes from the load's own answer.
-        if (!waitsForOpen())
+        // During Open the length comes from the load's own answer; while our
+        // file is loaded again it stays the length it had.
+        if (!waitsForOpen() && !reloading_)
             lengthMs_ = value.value_or(0);
         break;
     case Watched::Paused:

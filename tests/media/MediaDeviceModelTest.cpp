@@ -317,7 +317,7 @@ private slots:
             started + "changed time-pos 3 20\n= stopped 3000 3000");
         run("the cued entry's length is not ours", started + "changed duration 2 9000\n= playing 2900 3000");
         run("the coming file renamed before it is heard: our file at its end, loaded again",
-            started + "coming yes\n= stopped 3000 3000\nreload-added 3\nend-file 2 0\nstart-file 3\nfile-loaded\n"
+            started + "coming yes\n= stopped 3000 3000\nreload-added 3\nchanged duration 3 none\n= stopped 3000 3000\nend-file 2 0\nstart-file 3\nfile-loaded\n"
                       "restart\nchanged time-pos 5 3000\n= stopped 3000 3000");
         run("pause in the cued moment is refused; the file stands at its end",
             started + "changed time-pos 3 20\npause\n= stopped 3000 3000\nplay\n= stopped 3000 3000");
