@@ -14,9 +14,10 @@ namespace {
 constexpr int QuietPeak = 33;
 // Pitches from 40 Hz up.
 constexpr double LongestPeriodS = 1.0 / 40;
-// A new pitch counts from two blocks in a row that agree: the block where
-// the pitch changes mixes the two.
-constexpr int BlocksToConfirm = 2;
+// A new pitch counts from four blocks in a row that agree (20 ms): the
+// block where the pitch changes mixes the two, and a stream that starts
+// again after a pause may waver for a block or two.
+constexpr int BlocksToConfirm = 4;
 
 struct Blocks {
     int size = 1; // samples
@@ -81,6 +82,14 @@ std::vector<double> blockPitches(const std::vector<std::int16_t>& samples, const
     return hz;
 }
 
+// Whether a silence lies between two tones: it goes on past the end of the
+// one (its edges are found to the sample, the tone's to the block) and
+// starts before the other.
+bool between(const Silence& silence, const Tone& before, const Tone& after)
+{
+    return silence.startMs + silence.lengthMs > before.endMs && silence.startMs < after.startMs;
+}
+
 // Follows the pitch block by block: the tones, and which silences lie at a change.
 class ToneTracker {
 public:
@@ -125,8 +134,7 @@ private:
         const bool changes = !reading.tones.empty() && !samePitch(tone.hz, reading.tones.back().hz);
         if (changes) {
             for (Silence& silence : reading.silences)
-                silence.atChange = silence.atChange
-                                   || (silence.startMs >= reading.tones.back().endMs && silence.startMs < tone.startMs);
+                silence.atChange = silence.atChange || between(silence, reading.tones.back(), tone);
         }
         if (!reading.tones.empty() && !changes)
             reading.tones.back().endMs = tone.endMs; // the same pitch after a block that could not be read
@@ -210,7 +218,7 @@ double silenceBetween(const Reading& reading, const Tone& before, const Tone& af
 {
     double total = 0;
     for (const Silence& silence : reading.silences)
-        if (silence.startMs >= before.endMs && silence.startMs < after.startMs)
+        if (between(silence, before, after))
             total += std::min(silence.lengthMs, after.startMs - silence.startMs);
     return total;
 }
