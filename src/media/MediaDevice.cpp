@@ -201,7 +201,9 @@ void MediaDevice::forgetOpenFile()
 {
     engine->comingFile.clear();
     engine->comingLoad.reset();
+    engine->comingStamp.reset();
     engine->cuedLoad.reset();
+    engine->cuedStamp.reset();
     tell(News::Kind::Close);
     clearDisplay();
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,16 @@ struct MediaLoad {
     QByteArray options;
     MediaDeviceModel::LengthKnown lengthKnown = MediaDeviceModel::LengthKnown::OnLoad;
     bool operator==(const MediaLoad&) const = default;
+};
+
+// Which file a path stood for when it was looked at.
+struct MediaFileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const MediaFileStamp&) const = default;
 };
 
 // The main window's invisible media player: one file open at most, driven
@@ -126,6 +137,7 @@ private:
     using News = MediaDeviceModel::News;
     void openPath(const MediaLoad& load);
     void takeOverCuedEntry(const MediaLoad& load);
+    bool opensTheCuedEntry(const MediaLoad& load) const;
     void endOpen();
     // The coming file.
     void reviewComingFile();

@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 // What the engine would load for a file name; nothing for a name that Open
@@ -33,6 +35,19 @@ std::optional<MediaLoad> loadFor(const QString& fileName, const QString& cdDrive
     return MediaLoad{*path, {}, MediaDeviceModel::LengthKnown::OnLoad};
 }
 
+// Which file a local path names now, and as it stands: a file deleted,
+// replaced or rewritten is another file. (Disc tracks: no stamp needed.)
+std::optional<MediaFileStamp> stampOf(const MediaLoad& load)
+{
+    if (load.lengthKnown == MediaDeviceModel::LengthKnown::OnStart)
+        return MediaFileStamp{};
+    struct stat status {};
+    if (::stat(load.path.constData(), &status) != 0)
+        return std::nullopt;
+    return MediaFileStamp{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), std::int64_t(status.st_size),
+                          std::int64_t(status.st_mtim.tv_sec), std::int64_t(status.st_mtim.tv_nsec)};
+}
+
 // The per-file options of a load, with more of them added.
 QByteArray withOptions(const QByteArray& options, const QByteArray& more)
 {
@@ -46,17 +61,23 @@ void MediaDevice::setComingFileSource(std::function<QString()> source)
     engine->comingFileSource = std::move(source);
 }
 
-// The source is asked afresh; a file other than the one named before is
-// news for the model. (Not while Open runs: the user's state is half-way.)
+// The source is asked afresh; a file other than the one named before, or
+// the same name now on another file (deleted, replaced), is news for the
+// model. (Not while Open runs: the user's state is half-way.)
 void MediaDevice::reviewComingFile()
 {
     if (engine->insideOpen || !isOpen() || !engine->comingFileSource)
         return;
     const QString file = engine->comingFileSource();
-    if (file == engine->comingFile && (engine->comingLoad || file.isEmpty()))
+    std::optional<MediaLoad> load = loadFor(file, CdDrive);
+    const std::optional<MediaFileStamp> stamp = load ? stampOf(*load) : std::nullopt;
+    if (!stamp)
+        load.reset();
+    if (file == engine->comingFile && load == engine->comingLoad && stamp == engine->comingStamp)
         return;
     engine->comingFile = file;
-    engine->comingLoad = loadFor(file, CdDrive);
+    engine->comingLoad = load;
+    engine->comingStamp = stamp;
     News coming;
     coming.kind = News::Kind::Coming;
     coming.flag = engine->comingLoad.has_value();
@@ -91,6 +112,15 @@ void MediaDevice::cueComingFile()
                             load.options.isEmpty() ? nullptr : load.options.constData(), nullptr};
     mpv_command_async(mpv, MediaEngineNews::tagged(MediaEngineNews::CueCommand, engine->model.cueSerial()), append);
     engine->cuedLoad = load;
+    engine->cuedStamp = engine->comingStamp;
+}
+
+// Whether Open of `load` is Open of the file the engine has gone on into,
+// as it was when handed over.
+bool MediaDevice::opensTheCuedEntry(const MediaLoad& load) const
+{
+    return engine->model.canTakeOver() && engine->cuedLoad == load && engine->cuedStamp
+           && stampOf(load) == engine->cuedStamp;
 }
 
 // Our own file again, in place of whatever the engine plays, paused at the

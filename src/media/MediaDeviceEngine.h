@@ -43,6 +43,8 @@ struct MediaDevice::Engine {
     std::function<QString()> comingFileSource;
     QString comingFile;
     std::optional<MediaLoad> comingLoad;
+    std::optional<MediaFileStamp> comingStamp;
     std::optional<MediaLoad> cuedLoad;
+    std::optional<MediaFileStamp> cuedStamp;
     bool insideOpen = false;
 };

@@ -504,6 +504,8 @@ void MediaDeviceModel::entryNews(const News& news)
             reloading_ = false; // our file cannot be read again: it stands as it stood
         else if (!reloading_ && entry_ && news.entry == *entry_ && (news.error == 0 || cue_ != Cue::None))
             ourEntryEnded();
+        else if (cue_ == Cue::Started && cuedEntry_ == news.entry)
+            cuedEntryFailed();
         break;
     default:
         break;
@@ -526,6 +528,16 @@ void MediaDeviceModel::ourEntryEnded()
         standsAtEnd_ = true;
         requests_ |= AnnounceEnd;
     }
+    reload();
+}
+
+// The cued entry ended before it was heard (it could not be read): our file
+// stands at its end, as if nothing had followed it.
+void MediaDeviceModel::cuedEntryFailed()
+{
+    mode_ = Mode::Stopped;
+    standsAtEnd_ = true;
+    requests_ |= AnnounceEnd;
     reload();
 }
 

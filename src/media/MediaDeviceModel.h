@@ -84,7 +84,9 @@
 //   Started   the engine's clock      Heard: Stopped, AtEnd        - (the end is announced)
 //             (of e) above 0
 //   Started   coming file renamed     Stopped, AtEnd, re-loading   our file again, paused, at
-//                                                                 its end: e falls silent
+//             (or its file changed),                              its end: e falls silent
+//             or end-file of e
+//             before it was heard
 //   Started/  play, pause, seek       as for a file standing at   our file again, paused,
 //   Heard                             its end; re-loading          where the command left it
 //   Started/  take over (Open of the  Opening entry e: watches    has it video? length?
@@ -202,6 +204,7 @@ private:
     void entryNews(const News& news);
     void ourEntryEnded();
     void cuedClock(std::optional<int> value);
+    void cuedEntryFailed();
     void reload();
     void takeOver(LengthKnown lengthKnown);
     void leaveCuedEntry();

@@ -78,7 +78,7 @@ void MediaDevice::openPath(const MediaLoad& load)
 {
     const QScopedValueRollback insideOpen(engine->insideOpen, true);
     drainEvents();
-    if (engine->model.canTakeOver() && engine->cuedLoad == load) {
+    if (opensTheCuedEntry(load)) {
         takeOverCuedEntry(load);
         return;
     }
