@@ -138,6 +138,7 @@ private:
     void openPath(const MediaLoad& load);
     void takeOverCuedEntry(const MediaLoad& load);
     bool opensTheCuedEntry(const MediaLoad& load) const;
+    MediaLoad freshLoad(const MediaLoad& load) const;
     void endOpen();
     // The coming file.
     void reviewComingFile();

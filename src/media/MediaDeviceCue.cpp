@@ -48,6 +48,17 @@ std::optional<MediaFileStamp> stampOf(const MediaLoad& load)
                           std::int64_t(status.st_mtim.tv_sec), std::int64_t(status.st_mtim.tv_nsec)};
 }
 
+// The same file under another spelling of its path ("dir/./name").
+QByteArray otherSpelling(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return path;
+    if (path.mid(slash - 2, 3) == "/./")
+        return path.left(slash - 2) + path.mid(slash);
+    return path.left(slash) + "/." + path.mid(slash);
+}
+
 // The per-file options of a load, with more of them added.
 QByteArray withOptions(const QByteArray& options, const QByteArray& more)
 {
@@ -100,18 +111,37 @@ void MediaDevice::takeOverCuedEntry(const MediaLoad& load)
     endOpen();
 }
 
+// The engine keeps the file it has read ahead for its next entry under the
+// path it was given, and takes that for any later load of the same path: a
+// file changed since (replaced, rewritten) is loaded under another spelling
+// of its path, so that it is read afresh.
+MediaLoad MediaDevice::freshLoad(const MediaLoad& load) const
+{
+    const std::optional<MediaLoad>& before = engine->handedOver;
+    if (!before || load.lengthKnown == MediaDeviceModel::LengthKnown::OnStart)
+        return load;
+    const bool samePath = before->path == load.path || before->path == otherSpelling(load.path);
+    if (!samePath || stampOf(load) == engine->handedOverStamp)
+        return load;
+    MediaLoad fresh = load;
+    fresh.path = otherSpelling(before->path);
+    return fresh;
+}
+
 void MediaDevice::cueComingFile()
 {
     if (!engine->comingLoad)
         return;
     mpv_handle* mpv = engine->mpv->handle();
-    const MediaLoad& load = *engine->comingLoad;
+    const MediaLoad load = freshLoad(*engine->comingLoad);
+    engine->handedOver = load;
+    engine->handedOverStamp = engine->comingStamp;
     const char* clear[] = {"playlist-clear", nullptr};
     mpv_command_async(mpv, 0, clear);
     const char* append[] = {"loadfile", load.path.constData(), "append",
                             load.options.isEmpty() ? nullptr : load.options.constData(), nullptr};
     mpv_command_async(mpv, MediaEngineNews::tagged(MediaEngineNews::CueCommand, engine->model.cueSerial()), append);
-    engine->cuedLoad = load;
+    engine->cuedLoad = engine->comingLoad;
     engine->cuedStamp = engine->comingStamp;
 }
 

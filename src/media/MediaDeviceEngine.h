@@ -46,5 +46,9 @@ struct MediaDevice::Engine {
     std::optional<MediaFileStamp> comingStamp;
     std::optional<MediaLoad> cuedLoad;
     std::optional<MediaFileStamp> cuedStamp;
+    // The last load handed to the engine as its next entry (under the
+    // spelling of its path it was given), and its file as it stood then.
+    std::optional<MediaLoad> handedOver;
+    std::optional<MediaFileStamp> handedOverStamp;
     bool insideOpen = false;
 };

@@ -85,7 +85,7 @@ void MediaDevice::openPath(const MediaLoad& load)
     forgetOpenFile();
     takeEngine();
     drainEvents();
-    sendLoad(load);
+    sendLoad(freshLoad(load));
     News open;
     open.kind = News::Kind::Open;
     open.lengthKnown = load.lengthKnown;
