@@ -6,6 +6,7 @@
 #include "media/MpvEngine.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <functional>
@@ -51,4 +52,5 @@ struct MediaDevice::Engine {
     std::optional<MediaLoad> handedOver;
     std::optional<MediaFileStamp> handedOverStamp;
     bool insideOpen = false;
+    QDeadlineTimer comingReview; // when a playing device asks for the coming file again
 };

@@ -12,6 +12,10 @@ namespace {
 
 using Watched = MediaDeviceModel::Watched;
 
+// How often a playing device asks for the coming file between the commands
+// that ask for it anyway.
+constexpr int comingReviewMs = 100;
+
 } // namespace
 
 void MediaDevice::tell(const News& news)
@@ -112,7 +116,13 @@ void MediaDevice::drainEvents()
         if (const std::optional<News> news = engine->news.read(*event, MediaEngineNews::lengthsFor(engine->model.lengthKnown())))
             tell(*news);
     }
-    // While it plays, the coming file is asked for on every news.
-    if (engine->model.mode() == MediaDeviceModel::Mode::Playing || engine->model.cue() != MediaDeviceModel::Cue::None)
+    // While it plays, the coming file is asked for again every so often, and
+    // on every news from the moment the engine has gone on into the cued file
+    // until it is heard.
+    const MediaDeviceModel::Cue cue = engine->model.cue();
+    const bool playing = engine->model.mode() == MediaDeviceModel::Mode::Playing || cue != MediaDeviceModel::Cue::None;
+    if (playing && (cue == MediaDeviceModel::Cue::Started || engine->comingReview.hasExpired())) {
+        engine->comingReview.setRemainingTime(comingReviewMs);
         reviewComingFile();
+    }
 }
