@@ -5,6 +5,7 @@
 #include "MediaFixtures.h"
 #include "media/MediaDevice.h"
 
+#include <QProcess>
 #include <QTest>
 
 using Mode = MediaDevice::Mode;
@@ -133,6 +134,37 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(device.mode() == Mode::Stopped, 8000);
             standsAtItsEnd(device, length);
         }
+    }
+
+    // Two tracks of one disc image: the second is handed over as the coming
+    // file and taken over by its Open, as a file is.
+    void discTracksPlayIntoEachOther()
+    {
+        const QString dir = MediaFixtures::directory();
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=4", "-ac", "2",
+                                "-ar", "44100", "-f", "s16le", "-acodec", "pcm_s16le", dir + "/cue-disc.bin"});
+        QVERIFY(ffmpeg.waitForFinished(60000));
+        MediaFixtures::withContent("cue-disc.cue", "FILE \"cue-disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                                   "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n");
+        const QString first = MediaFixtures::withContent("CueTrack01.cda", MediaFixtures::cdaDescriptor(1, 0, 150));
+        QString coming = MediaFixtures::withContent("CueTrack02.cda", MediaFixtures::cdaDescriptor(2, 150, 150));
+        MediaDevice device;
+        device.CdDrive = dir + "/cue-disc.cue";
+        device.setComingFileSource([&coming] { return coming; });
+        open(device, first);
+        device.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(device.mode() == Mode::Stopped, 8000);
+        QCOMPARE(device.CurrentPosition(), 2000);
+        const QString second = coming;
+        coming.clear();
+        open(device, second);
+        QCOMPARE(device.mode(), Mode::Stopped);
+        QCOMPARE(device.TrackLength(), 2000);
+        device.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(device.CurrentPosition() > 100, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(device.mode() == Mode::Stopped, 8000);
+        standsAtItsEnd(device, 2000);
     }
 
     // Without a coming file, or once it is taken back, the file stands at its end.
