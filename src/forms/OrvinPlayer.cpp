@@ -291,6 +291,9 @@ void TForm1::connectHandlers()
     Timer2->OnTimer = [this] { Timer2Timer(); };
     Timer3->OnTimer = [this] { Timer3Timer(); };
     Timer4->OnTimer = [this] { Timer4Timer(); };
+    // The end of a track is handled by the progress tick: it comes at once.
+    connect(MediaPlayer1, &MediaDevice::playedToEnd, Timer1, &ComponentTimer::fireNow);
+    MediaPlayer1->setComingFileSource([this] { return ComingFileNow(); });
 
     StringGrid1->OnSelectCell = [this](int row) { StringGrid1SelectCell(row); };
     StringGrid1->OnDblClick = [this] { StringGrid1DblClick(); };

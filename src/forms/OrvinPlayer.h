@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AdvanceChoice.h"
 #include "forms/OnFirstUse.h"
 #include "forms/SkinPictures.h"
 #include "media/MediaDevice.h"
@@ -138,6 +139,12 @@ public:
     // is open, and is opened when it is played.
     void InsertEntriesAt(int row, const QStringList& paths);
     void ClassifyMediaKind();
+    // What the end-of-track advance would do if the loaded file ended now.
+    AdvanceChoice AdvanceChoiceNow() const;
+    // The file the advance would open and play if the loaded one ended now,
+    // for the media device to have it ready (gapless play): none while the
+    // progress tick cannot run, and none for video.
+    QString ComingFileNow() const;
 
     // --- handlers: window and buttons ---
     void FormCreate();

@@ -1,6 +1,7 @@
 // The main window's playback: loading, transport, progress, seeking, the
 // end-of-track advance and the now-playing title.
 
+#include "core/AdvanceChoice.h"
 #include "core/ClockText.h"
 #include "core/CodePoints.h"
 #include "core/DisplayName.h"
@@ -240,28 +241,23 @@ void TForm1::AdvanceAtEndOfTrack()
         return;
     IsPlaying = true;
 
-    QString candidate;
-    if (StringGrid2->cell(CurrentRow) != MediaPlayer1->FileName) {
-        candidate = StringGrid2->cell(CurrentRow); // the row the user marked
-    } else if (CurrentRow + 1 >= StringGrid1->rowCount() || StringGrid1->cell(CurrentRow + 1) == PlaceholderText) {
-        // The end of the list; a current row that is the last row (an entry
-        // moved below the placeholder) ends it too, rather than walking past
-        // the rows into cells that hold no entry.
+    const AdvanceChoice choice = AdvanceChoiceNow();
+    if (choice.kind == AdvanceChoice::Kind::EndOfList) {
         MediaPlayer1->SeekTo(1);
         MediaPlayer1->TogglePause();
         IsPlaying = false;
         Image2->copyPictureFrom(*Image5);
         return;
-    } else {
-        candidate = StringGrid2->cell(CurrentRow + 1);
-        StringGrid1->selectRow(CurrentRow + 1);
-        RestoreRowText(CurrentRow);
-        CurrentRow = CurrentRow + 1;
     }
-    if (candidate.isEmpty())
+    if (choice.movesCurrentRow) {
+        StringGrid1->selectRow(choice.row);
+        RestoreRowText(CurrentRow);
+        CurrentRow = choice.row;
+    }
+    if (!choice.plays())
         return;
 
-    MediaPlayer1->FileName = candidate;
+    MediaPlayer1->FileName = choice.path;
     if (!OpenCurrentFile())
         return;
     IsPlaying = true;
@@ -269,6 +265,24 @@ void TForm1::AdvanceAtEndOfTrack()
     SetStatus(QStringLiteral("Файлът успешно отворен!"));
     ShowOpenedTrackPlaying();
     RepaintNow();
+}
+
+AdvanceChoice TForm1::AdvanceChoiceNow() const
+{
+    const PlaylistColumns rows{StringGrid1->rowCount(), [this](int row) { return StringGrid1->cell(row); },
+                               [this](int row) { return StringGrid2->cell(row); }};
+    return chooseAdvance(CurrentRow, rows, PlaceholderText, MediaPlayer1->FileName);
+}
+
+QString TForm1::ComingFileNow() const
+{
+    if (!TrackLoaded() || !Timer1->enabled())
+        return {};
+    const AdvanceChoice choice = AdvanceChoiceNow();
+    if (!choice.plays() || ClassifyKindText(MediaKindText(MediaPlayer1->FileName)).showsVideo
+        || ClassifyKindText(MediaKindText(choice.path)).showsVideo)
+        return {};
+    return choice.path;
 }
 
 // What a track opened to be played at once shows: its kind, the pause

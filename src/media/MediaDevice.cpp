@@ -93,6 +93,7 @@ void MediaDevice::Play()
     requireOpen();
     settleEnd();
     tell(News::Kind::Play);
+    reviewComingFile();
 }
 
 void MediaDevice::Pause()
@@ -146,6 +147,7 @@ int MediaDevice::CurrentPosition()
     if (!isOpen())
         return 0;
     drainEvents();
+    reviewComingFile();
     tell(News::Kind::Asked);
     answered();
     return engine->model.position();
@@ -197,6 +199,11 @@ void MediaDevice::stopEngine()
 
 void MediaDevice::forgetOpenFile()
 {
+    engine->comingFile.clear();
+    engine->comingLoad.reset();
+    engine->comingStamp.reset();
+    engine->cuedLoad.reset();
+    engine->cuedStamp.reset();
     tell(News::Kind::Close);
     clearDisplay();
 }

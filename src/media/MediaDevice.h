@@ -4,14 +4,36 @@
 #include "media/MediaDeviceError.h"
 #include "media/MediaDeviceModel.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class MpvEngine;
 struct mpv_event;
 class VideoSurface;
+
+// What the engine is handed to load a file: its address, its per-file
+// options, and when its length is known.
+struct MediaLoad {
+    QByteArray path;
+    QByteArray options;
+    MediaDeviceModel::LengthKnown lengthKnown = MediaDeviceModel::LengthKnown::OnLoad;
+    bool operator==(const MediaLoad&) const = default;
+};
+
+// Which file a path stood for when it was looked at.
+struct MediaFileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const MediaFileStamp&) const = default;
+};
 
 // The main window's invisible media player: one file open at most, driven
 // through a handful of blocking-style operations on top of libmpv.
@@ -71,6 +93,18 @@ public:
     // dropped or handed over at start. Does nothing once the engine runs.
     void prepareEngine();
 
+    // Gapless play: the source names the file that would be opened once the
+    // open one has played to its end (empty: none); the device asks it
+    // whenever it plays, and while it plays hands the engine that file as
+    // its next entry, so that its first sound follows the last one of this
+    // file. Open of exactly that file once the engine has gone on into it
+    // takes over the entry already playing; Open still ends stopped at 0,
+    // and Play plays on from where the entry stands. Until then the device
+    // answers for its own file, standing at its end; any other command acts
+    // on it as before, the engine goes back to it and the next file falls
+    // silent. Open and Close forget the coming file until asked again.
+    void setComingFileSource(std::function<QString()> source);
+
     void Open();
     void UseMilliseconds();
     void Play();
@@ -90,6 +124,10 @@ signals:
     // it has none), soon after each successful Open. Told while the device
     // reads the engine's events: a listener does not call the device.
     void tagsRead(const TrackTags& tags);
+    // The open file has played to its end (not sought to it): the device
+    // stands at its end now. Emitted from inside whichever call of the device
+    // learnt it: a listener must not call the device back from there.
+    void playedToEnd();
 
 public:
 
@@ -103,9 +141,16 @@ private:
     std::unique_ptr<Engine> engine;
 
     using News = MediaDeviceModel::News;
-    void openPath(const QByteArray& path, const QByteArray& fileOptions = {},
-                  MediaDeviceModel::LengthKnown lengthKnown = MediaDeviceModel::LengthKnown::OnLoad);
-    void sendLoad(const QByteArray& path, const QByteArray& fileOptions);
+    void openPath(const MediaLoad& load);
+    void takeOverCuedEntry(const MediaLoad& load);
+    bool opensTheCuedEntry(const MediaLoad& load) const;
+    MediaLoad freshLoad(const MediaLoad& load) const;
+    void endOpen();
+    // The coming file.
+    void reviewComingFile();
+    void cueComingFile();
+    void reloadOwnFile();
+    void sendLoad(const MediaLoad& load);
     void waitForOpen();
     void finishOpen();
     void askForTags();

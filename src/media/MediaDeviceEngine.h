@@ -6,9 +6,12 @@
 #include "media/MpvEngine.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
+#include <functional>
 #include <future>
+#include <optional>
 #include <memory>
 
 class VideoSurface;
@@ -34,4 +37,20 @@ struct MediaDevice::Engine {
     // Where the model's news and answers are written down, when asked for
     // (ORVIN_MEDIA_TRACE names the file).
     std::unique_ptr<QFile> trace;
+
+    // What the engine loads for our file, for the coming file, and for the
+    // file handed to the engine as its next entry.
+    MediaLoad ownLoad;
+    std::function<QString()> comingFileSource;
+    QString comingFile;
+    std::optional<MediaLoad> comingLoad;
+    std::optional<MediaFileStamp> comingStamp;
+    std::optional<MediaLoad> cuedLoad;
+    std::optional<MediaFileStamp> cuedStamp;
+    // The last load handed to the engine as its next entry (under the
+    // spelling of its path it was given), and its file as it stood then.
+    std::optional<MediaLoad> handedOver;
+    std::optional<MediaFileStamp> handedOverStamp;
+    bool insideOpen = false;
+    QDeadlineTimer comingReview; // when a playing device asks for the coming file again
 };

@@ -5,9 +5,25 @@
 
 MediaDeviceModel::MediaDeviceModel() = default;
 
+namespace {
+
+using Kind = MediaDeviceModel::News::Kind;
+
+// The commands that act on our own file where the engine plays another entry
+// (a cued one, or one taken over and held): the engine comes back first.
+bool actsOnOurFile(Kind kind)
+{
+    return kind == Kind::Play || kind == Kind::Pause || kind == Kind::Seek;
+}
+
+} // namespace
+
 void MediaDeviceModel::take(const News& news)
 {
-    using Kind = News::Kind;
+    if (heldRunning_ && (news.kind == Kind::Pause || news.kind == Kind::Seek || news.kind == Kind::Hold))
+        hold();
+    if ((cue_ == Cue::Started || cue_ == Cue::Heard) && actsOnOurFile(news.kind))
+        leaveCuedEntry();
     switch (news.kind) {
     case Kind::Open:
         open(news.lengthKnown);
@@ -46,11 +62,31 @@ void MediaDeviceModel::take(const News& news)
     case Kind::OpenTimeUp:
         timeUp_ = waitsForOpen();
         break;
+    case Kind::Coming:
+        coming(news.flag);
+        break;
+    case Kind::CueAdded:
+        cueAdded(news.generation, news.entry);
+        break;
+    case Kind::ReloadAdded:
+        reloadEntry_ = news.entry;
+        reloadStarted_ = lastStartedEntry_ == news.entry;
+        break;
+    case Kind::TakeOver:
+        takeOver(news.lengthKnown);
+        break;
+    case Kind::Hold:
+        break;
     default:
+        entryNews(news);
         loadNews(news);
         break;
     }
     advanceOpen();
+    // A re-load carries the place in its own load.
+    if (reloading_)
+        requests_ &= ~SeekEngine;
+    reviewCue();
 }
 
 MediaDeviceModel::Mode MediaDeviceModel::mode() const
@@ -84,14 +120,17 @@ void MediaDeviceModel::forget()
 {
     int generations[watchedCount];
     std::copy(std::begin(generations_), std::end(generations_), generations);
+    const int cueSerial = cueSerial_;
     *this = MediaDeviceModel();
-    // Reports of the file before stay stale for good.
+    // Reports of the file before stay stale for good, and so do answers to its cues.
     for (int watched = 0; watched < watchedCount; ++watched)
         generations_[watched] = generations[watched] + 1;
+    cueSerial_ = cueSerial + 1;
 }
 
 void MediaDeviceModel::play()
 {
+    heldRunning_ = false; // the entry taken over plays on
     if (!isOpen() || atEnd())
         return; // play at the end does not rewind
     mode_ = Mode::Playing;
@@ -107,6 +146,7 @@ void MediaDeviceModel::pause()
     if (mode_ != Mode::Playing)
         return;
     const int position = this->position();
+    withdrawCue();
     mode_ = Mode::Paused;
     standingMs_ = position;
     requests_ |= PauseEngine;
@@ -119,6 +159,9 @@ void MediaDeviceModel::seek(int targetMs)
 {
     if (!isOpen() || targetMs < 0 || (lengthMs_ > 0 && targetMs > lengthMs_))
         return;
+    withdrawCue();
+    if (reloading_)
+        requests_ |= ReloadEngine; // again, at the new place
     mode_ = Mode::Stopped;
     standsAtEnd_ = lengthMs_ > 0 && targetMs >= lengthMs_;
     standingMs_ = targetMs;
@@ -141,6 +184,10 @@ void MediaDeviceModel::seek(int targetMs)
 // by its sound buffer (about 0.2 s for mp3) before it moves on.
 void MediaDeviceModel::restart()
 {
+    if (reloading_ || (cuedEntry_ && lastStartedEntry_ == cuedEntry_ && !waitsForOpen())) {
+        cuedRestarted_ = cuedRestarted_ || !reloading_;
+        return; // another entry's, not our file's
+    }
     if (openStep_ != OpenStep::Idle && fileLoaded_)
         ready_ = true;
     pictureEndAsked_ = false;
@@ -160,13 +207,20 @@ void MediaDeviceModel::changed(Watched watched, int generation, std::optional<in
 {
     if (generation != generations_[int(watched)])
         return; // read before the last command that changed it
+    if (cue_ == Cue::Started || cue_ == Cue::Heard) {
+        // The engine's values are the cued entry's now.
+        if (watched == Watched::TimePos)
+            cuedClock(value);
+        return;
+    }
     switch (watched) {
     case Watched::TimePos:
         timePosMs_ = value.value_or(0);
         break;
     case Watched::Duration:
-        // During Open the length comes from the load's own answer.
-        if (!waitsForOpen())
+        // During Open the length comes from the load's own answer; while our
+        // file is loaded again it stays the length it had.
+        if (!waitsForOpen() && !reloading_)
             lengthMs_ = value.value_or(0);
         break;
     case Watched::Paused:
@@ -189,6 +243,7 @@ void MediaDeviceModel::endChecked(int generation, bool endReached, bool paused)
     if (mode_ == Mode::Playing && !seekPendingMs_ && endReached && paused) {
         mode_ = Mode::Stopped;
         standsAtEnd_ = true;
+        requests_ |= AnnounceEnd;
     }
 }
 
@@ -380,4 +435,184 @@ void MediaDeviceModel::standStoppedAtStart()
     standsAtEnd_ = false;
     standingMs_ = 0;
     timePosMs_ = 0;
+}
+
+// ---- The cue of the coming file
+
+void MediaDeviceModel::coming(bool named)
+{
+    comingNamed_ = named;
+    ++cueSerial_;
+    if (cue_ == Cue::Sent) {
+        withdrawCue();
+    } else if (cue_ == Cue::Started) {
+        // Not to be heard: our file stands at its end, as if nothing followed.
+        mode_ = Mode::Stopped;
+        standsAtEnd_ = true;
+        requests_ |= AnnounceEnd;
+        reload();
+    }
+    // Heard: the advance decides what plays on.
+}
+
+void MediaDeviceModel::cueAdded(int serial, std::int64_t entry)
+{
+    if (serial == cueSerial_ && cue_ == Cue::Sent)
+        cuedEntry_ = entry;
+}
+
+void MediaDeviceModel::reviewCue()
+{
+    if (cue_ == Cue::None && comingNamed_ && mode_ == Mode::Playing && !seekPendingMs_ && !reloading_
+        && !heldRunning_ && !waitsForOpen()) {
+        cue_ = Cue::Sent;
+        cuedEntry_.reset();
+        requests_ |= CueEngine;
+    }
+}
+
+void MediaDeviceModel::withdrawCue()
+{
+    if (cue_ != Cue::Sent)
+        return;
+    cue_ = Cue::None;
+    ++cueSerial_; // a late answer to the cue is no longer ours
+    cuedEntry_.reset();
+    requests_ |= UncueEngine;
+}
+
+// What the engine tells of its entries once our file is open.
+void MediaDeviceModel::entryNews(const News& news)
+{
+    if (waitsForOpen() || !isOpen())
+        return;
+    switch (news.kind) {
+    case Kind::StartFile:
+        lastStartedEntry_ = news.entry;
+        if (reloading_ && reloadEntry_ == news.entry)
+            reloadStarted_ = true;
+        break;
+    case Kind::FileLoaded:
+        if (reloading_ && reloadStarted_ && lastStartedEntry_ == reloadEntry_) {
+            reloading_ = false;
+            entry_ = reloadEntry_;
+            renew(Watched::TimePos);
+            renew(Watched::Duration);
+            renew(Watched::Paused);
+        } else if (cuedEntry_ && lastStartedEntry_ == cuedEntry_) {
+            cuedLoaded_ = true;
+        }
+        break;
+    case Kind::EndFile:
+        if (reloading_ && reloadEntry_ == news.entry && news.error != 0)
+            reloading_ = false; // our file cannot be read again: it stands as it stood
+        else if (!reloading_ && entry_ && news.entry == *entry_ && (news.error == 0 || cue_ != Cue::None))
+            ourEntryEnded();
+        else if (cue_ == Cue::Started && cuedEntry_ == news.entry)
+            cuedEntryFailed();
+        break;
+    default:
+        break;
+    }
+}
+
+// The engine left our entry: for the cued one, or (the cue withdrawn too
+// late) for one that must not be heard.
+void MediaDeviceModel::ourEntryEnded()
+{
+    if (cue_ == Cue::Sent && cuedEntry_) {
+        cue_ = Cue::Started;
+        renew(Watched::TimePos); // the cued entry's clock from now on
+        return;
+    }
+    if (cue_ == Cue::Started || cue_ == Cue::Heard)
+        return;
+    if (mode_ == Mode::Playing && !seekPendingMs_) {
+        mode_ = Mode::Stopped;
+        standsAtEnd_ = true;
+        requests_ |= AnnounceEnd;
+    }
+    reload();
+}
+
+// The cued entry ended before it was heard (it could not be read): our file
+// stands at its end, as if nothing had followed it.
+void MediaDeviceModel::cuedEntryFailed()
+{
+    mode_ = Mode::Stopped;
+    standsAtEnd_ = true;
+    requests_ |= AnnounceEnd;
+    reload();
+}
+
+// The cued entry's first sound is heard once its clock runs (it stands below
+// 0 while the sound output still plays our file's last sound).
+void MediaDeviceModel::cuedClock(std::optional<int> value)
+{
+    if (cue_ != Cue::Started || value.value_or(0) <= 0)
+        return;
+    cue_ = Cue::Heard;
+    mode_ = Mode::Stopped;
+    standsAtEnd_ = true;
+    requests_ |= AnnounceEnd;
+}
+
+// A command for our file while the engine plays the cued entry: our file
+// stands at its end, and the engine loads it again.
+void MediaDeviceModel::leaveCuedEntry()
+{
+    mode_ = Mode::Stopped;
+    standsAtEnd_ = true;
+    reload();
+}
+
+void MediaDeviceModel::reload()
+{
+    cue_ = Cue::None;
+    ++cueSerial_;
+    cuedEntry_.reset();
+    cuedLoaded_ = false;
+    cuedRestarted_ = false;
+    reloading_ = true;
+    reloadEntry_.reset();
+    reloadStarted_ = false;
+    if (!seekPendingMs_)
+        seekPendingMs_ = standsAtEnd_ ? lengthMs_ : standingMs_;
+    floorMs_.reset();
+    timePosMs_.reset();
+    loadRestartPending_ = false;
+    requests_ |= PauseEngine | ReloadEngine;
+    renew(Watched::TimePos);
+    renew(Watched::Duration);
+    renew(Watched::Paused);
+}
+
+// Open of the file the engine plays already as its cued entry: that entry
+// becomes ours, as if just loaded; the engine plays on (held, unless Play
+// follows before the event loop turns).
+void MediaDeviceModel::takeOver(LengthKnown lengthKnown)
+{
+    const std::optional<std::int64_t> entry = cuedEntry_;
+    const bool loaded = cuedLoaded_;
+    const bool restarted = cuedRestarted_;
+    open(lengthKnown);
+    entry_ = entry;
+    lastStartedEntry_ = entry;
+    heldRunning_ = true;
+    if (!loaded)
+        return; // its load's news are still to come
+    fileLoaded_ = true;
+    loadRestartPending_ = !restarted;
+    ready_ = restarted;
+    requests_ |= AskLoadAnswers;
+    renew(Watched::TimePos);
+    renew(Watched::Duration);
+    renew(Watched::Paused);
+}
+
+// The entry taken over stands stopped at its start after all.
+void MediaDeviceModel::hold()
+{
+    heldRunning_ = false;
+    seek(0);
 }

@@ -65,10 +65,46 @@
 //   Playing, no seek pending  settle (before Play,    (unchanged); end checks     check the end
 //                             Pause): the adapter     sent before are dropped
 //                             waits for the answer
-//   Playing, no seek pending  end check: end reached  Stopped, AtEnd              -
-//                             and paused
+//   Playing, no seek pending  end check: end reached  Stopped, AtEnd              - (the end is
+//                             and paused                                          announced)
 //   any                       close / failure         NotOpen                     stop
 //
+// The cue of the coming file (gapless play). The device's user names the file
+// it would open when this one ends (the coming file); the engine is handed it
+// as its next entry, so that its first sound follows this file's last. Which
+// file was heard is the engine's news of its entries.
+//
+//   cue       news / command          to                          engine told
+//   -         coming file named, while Playing, no seek pending, nothing being
+//             re-loaded                 Sent                        cue it (next entry)
+//   Sent      cue added (entry e)     Sent, e the cued entry       -
+//   Sent      coming file renamed     - (then Sent again)          cue withdrawn
+//   Sent      pause, seek             -                            cue withdrawn first
+//   Sent      end-file of our entry   Started: our file decoded   observe the clock afresh
+//             (e known)               to its end, its last sound
+//                                     still to be heard; Playing
+//   Started   the engine's clock      Heard: Stopped, AtEnd        - (the end is announced)
+//             (of e) above 0
+//   Started   coming file renamed     Stopped, AtEnd, re-loading   our file again, paused, at
+//             (or its file changed),                              its end: e falls silent
+//             or end-file of e
+//             before it was heard
+//   Started/  play, pause, seek       as for a file standing at   our file again, paused,
+//   Heard                             its end; re-loading          where the command left it
+//   Started/  take over (Open of the  Opening entry e: watches    has it video? length?
+//   Heard     cued file)              renewed; it keeps playing    (as after a load)
+//   -         end-file of our entry,  re-loading, where the file  our file again, paused
+//             unasked (the engine     stands (at its end while
+//             moved on to a cue       Playing)
+//             withdrawn too late)
+//   re-loading file-loaded of the     our file again; the next    -
+//             re-loaded entry         restart ends it
+//   Stopped   (after a take over)     the engine still plays e:   pause, seek to 0
+//   at 0      any command but play    held first
+//             or the turn of the
+//             event loop (hold)
+// Reports and restarts of any other entry than ours are no news of our file.
+// Open and Close forget the coming file.
 // Open's wait (openStep), one "until" after the other:
 //   Loading   until the file is loaded and the engine has said whether it has
 //             video and how long it is;
@@ -105,7 +141,12 @@ public:
         ReadStartedLength = 1u << 5, // a disc track's length, now that it has started
         ShowHeldFrame = 1u << 6, // draw the engine's current picture on the display
         AskLoadAnswers = 1u << 7, // whether the loaded file has video, and its length
+        AnnounceEnd = 1u << 8, // the device tells its user that playback reached the end
+        CueEngine = 1u << 9, // hand the engine the coming file as its next entry (cueSerial())
+        UncueEngine = 1u << 10, // take the next entry back
+        ReloadEngine = 1u << 11, // our file again, paused, at seekTarget(), in place of the cued one
     };
+    enum class Cue { None, Sent, Started, Heard };
 
     MediaDeviceModel();
 
@@ -130,6 +171,12 @@ public:
     bool waitsForOpen() const;
     bool pictureShown() const { return pictureShown_; }
     bool endCheckOutstanding() const { return endCheckOutstanding_; }
+    Cue cue() const { return cue_; }
+    // Whether Open of the coming file takes over the engine's entry playing it.
+    bool canTakeOver() const { return cue_ == Cue::Started || cue_ == Cue::Heard; }
+    // Open took over an entry that still plays: held when nothing plays it on.
+    bool heldRunning() const { return heldRunning_; }
+    int cueSerial() const { return cueSerial_; }
 
     // ---- what the adapter does for the model
     unsigned requests() const { return requests_; }
@@ -154,6 +201,20 @@ private:
     void frameNews(const News& news);
     void advanceOpen();
     void standStoppedAtStart();
+    // The cue of the coming file.
+    void coming(bool named);
+    void cueAdded(int serial, std::int64_t entry);
+    void reviewCue();
+    void withdrawCue();
+    void entryNews(const News& news);
+    void ourEntryEnded();
+    void cuedClock(std::optional<int> value);
+    void cuedEntryFailed();
+    void reload();
+    void takeOver(LengthKnown lengthKnown);
+    void leaveCuedEntry();
+    void hold();
+    bool reloading() const { return reloading_; }
     void renew(Watched watched);
     int clockPosition();
 
@@ -188,6 +249,19 @@ private:
     bool endBeforePicture_ = false;
     bool timeUp_ = false;
     int failureCode_ = 0;
+
+    // The cue of the coming file.
+    bool comingNamed_ = false;
+    Cue cue_ = Cue::None;
+    int cueSerial_ = 0;
+    std::optional<std::int64_t> cuedEntry_;
+    std::optional<std::int64_t> lastStartedEntry_;
+    bool cuedLoaded_ = false;
+    bool cuedRestarted_ = false;
+    bool heldRunning_ = false;
+    bool reloading_ = false;
+    std::optional<std::int64_t> reloadEntry_;
+    bool reloadStarted_ = false;
 };
 
 // One thing that happened: a command of the device or news from the engine.
@@ -218,6 +292,12 @@ struct MediaDeviceModel::News {
         Restart, // playback (re)started: after the load or after a seek
         Changed, // watched, generation, value (none: unavailable)
         EndCheck, // generation, flag: end reached, flag2: paused
+        // the cue of the coming file
+        Coming, // flag: a coming file is named (each one is a new file)
+        CueAdded, // generation: the cue's serial, entry
+        ReloadAdded, // entry: our file loaded again
+        TakeOver, // lengthKnown: Open of the coming file, cued and started
+        Hold, // the event loop turned after a take over: Play did not follow
     };
     Kind kind = Kind::Asked;
     LengthKnown lengthKnown = LengthKnown::OnLoad;

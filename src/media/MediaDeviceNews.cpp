@@ -12,6 +12,10 @@ namespace {
 
 using Watched = MediaDeviceModel::Watched;
 
+// How often a playing device asks for the coming file between the commands
+// that ask for it anyway.
+constexpr int comingReviewMs = 100;
+
 } // namespace
 
 void MediaDevice::tell(const News& news)
@@ -50,10 +54,17 @@ void MediaDevice::serveRequests()
         if (!engine->mpv)
             return;
         mpv_handle* mpv = engine->mpv->handle();
+        if (requests & MediaDeviceModel::UncueEngine) {
+            const char* clear[] = {"playlist-clear", nullptr};
+            mpv_command_async(mpv, 0, clear);
+            engine->cuedLoad.reset();
+        }
         if (requests & (MediaDeviceModel::PauseEngine | MediaDeviceModel::UnpauseEngine)) {
             int pause = requests & MediaDeviceModel::PauseEngine ? 1 : 0;
             mpv_set_property_async(mpv, 0, "pause", MPV_FORMAT_FLAG, &pause);
         }
+        if (requests & MediaDeviceModel::ReloadEngine)
+            reloadOwnFile();
         if (requests & MediaDeviceModel::SeekEngine) {
             const QByteArray seconds = QByteArray::number(engine->model.seekTarget() / 1000.0, 'f', 3);
             const char* seek[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
@@ -70,6 +81,10 @@ void MediaDevice::serveRequests()
             MediaEngineNews::checkEnd(mpv, engine->model.endCheckGeneration());
         if (requests & MediaDeviceModel::ReadStartedLength)
             mpv_get_property_async(mpv, MediaEngineNews::StartedLength, "duration", MPV_FORMAT_DOUBLE);
+        if (requests & MediaDeviceModel::CueEngine)
+            cueComingFile();
+        if (requests & MediaDeviceModel::AnnounceEnd)
+            emit playedToEnd();
         if (requests & MediaDeviceModel::ShowHeldFrame) {
             showCurrentFrame(true);
             tell(News::Kind::HeldFrameShown);
@@ -105,4 +120,13 @@ void MediaDevice::drainEvents()
     // file's first frame comes after its load, and a busy machine may find
     // both waiting at once.
     showNewFrame();
+    // While it plays, the coming file is asked for again every so often, and
+    // on every news from the moment the engine has gone on into the cued file
+    // until it is heard.
+    const MediaDeviceModel::Cue cue = engine->model.cue();
+    const bool playing = engine->model.mode() == MediaDeviceModel::Mode::Playing || cue != MediaDeviceModel::Cue::None;
+    if (playing && (cue == MediaDeviceModel::Cue::Started || engine->comingReview.hasExpired())) {
+        engine->comingReview.setRemainingTime(comingReviewMs);
+        reviewComingFile();
+    }
 }

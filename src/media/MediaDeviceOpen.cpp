@@ -10,6 +10,8 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
@@ -44,7 +46,7 @@ void MediaDevice::Open()
         close();
         throw EMCIDeviceError(engineErrorText(MPV_ERROR_LOADING_FAILED));
     }
-    openPath(*path);
+    openPath({*path, {}, MediaDeviceModel::LengthKnown::OnLoad});
 }
 
 // The one thing opened that is not a local file: the track of the disc in
@@ -58,7 +60,7 @@ void MediaDevice::openCdTrack()
         throw EMCIDeviceError(engineErrorText(MPV_ERROR_LOADING_FAILED));
     }
     const CdTrackLoad load = cdTrackLoad(*track, CdDrive);
-    openPath(load.url, load.options, MediaDeviceModel::LengthKnown::OnStart);
+    openPath({load.url, load.options, MediaDeviceModel::LengthKnown::OnStart});
     if (!track->matchesLength(engine->model.length())) {
         close();
         throw EMCIDeviceError(engineErrorText(MPV_ERROR_LOADING_FAILED));
@@ -67,21 +69,33 @@ void MediaDevice::openCdTrack()
 
 void MediaDevice::OpenWithoutFileCheck()
 {
-    openPath(QFile::encodeName(QFileInfo(FileName).absoluteFilePath()));
+    openPath({QFile::encodeName(QFileInfo(FileName).absoluteFilePath()), {}, MediaDeviceModel::LengthKnown::OnLoad});
 }
 
-void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions,
-                           MediaDeviceModel::LengthKnown lengthKnown)
+void MediaDevice::openPath(const MediaLoad& load)
 {
+    const QScopedValueRollback insideOpen(engine->insideOpen, true);
+    drainEvents();
+    if (opensTheCuedEntry(load)) {
+        takeOverCuedEntry(load);
+        return;
+    }
     forgetOpenFile();
     takeEngine();
     drainEvents();
-    sendLoad(path, fileOptions);
+    sendLoad(freshLoad(load));
     News open;
     open.kind = News::Kind::Open;
-    open.lengthKnown = lengthKnown;
+    open.lengthKnown = load.lengthKnown;
     tell(open);
+    engine->ownLoad = load;
     waitForOpen();
+    endOpen();
+}
+
+// Open's end, however the file was opened: done, failed, or given up.
+void MediaDevice::endOpen()
+{
     switch (engine->model.openStep()) {
     case OpenStep::Done:
         finishOpen();
@@ -100,8 +114,10 @@ void MediaDevice::openPath(const QByteArray& path, const QByteArray& fileOptions
 
 // Sent without waiting for the engine's answer: the engine may first need
 // the frames of the file before it drawn, which the wait does.
-void MediaDevice::sendLoad(const QByteArray& path, const QByteArray& fileOptions)
+void MediaDevice::sendLoad(const MediaLoad& media)
 {
+    const QByteArray& path = media.path;
+    const QByteArray& fileOptions = media.options;
     mpv_handle* mpv = engine->mpv->handle();
     // Read by the engine when it next connects to the sound server.
     if (!engine->soundClientName.isEmpty())
@@ -147,6 +163,10 @@ void MediaDevice::finishOpen()
     }
     answered();
     askForTags();
+    if (engine->model.heldRunning()) {
+        // A file taken over plays on only if Play follows at once.
+        QTimer::singleShot(0, this, [this] { tell(News::Kind::Hold); });
+    }
     if (engine->model.hasVideo()) {
         if (!engine->model.pictureShown())
             showCurrentFrame(true);

@@ -12,7 +12,7 @@ using Kind = News::Kind;
 using Watched = MediaDeviceModel::Watched;
 
 // The name of each kind of news, and which fields its line carries.
-enum class Fields { None, LengthKnown, Ms, Entry, Error, EntryError, Flag, Value, Changed, EndCheck };
+enum class Fields { None, LengthKnown, Ms, Entry, Error, EntryError, Flag, Value, Changed, EndCheck, SerialEntry };
 struct KindName {
     Kind kind;
     const char* name;
@@ -40,6 +40,11 @@ constexpr std::array kindNames{
     KindName{Kind::Restart, "restart", Fields::None},
     KindName{Kind::Changed, "changed", Fields::Changed},
     KindName{Kind::EndCheck, "end-check", Fields::EndCheck},
+    KindName{Kind::Coming, "coming", Fields::Flag},
+    KindName{Kind::CueAdded, "cue-added", Fields::SerialEntry},
+    KindName{Kind::ReloadAdded, "reload-added", Fields::Entry},
+    KindName{Kind::TakeOver, "take-over", Fields::LengthKnown},
+    KindName{Kind::Hold, "hold", Fields::None},
 };
 
 constexpr std::array<const char*, MediaDeviceModel::watchedCount> watchedNames{
@@ -120,6 +125,8 @@ bool readFields(std::istream& in, Fields fields, News& news)
         return readWatched(in, news.watched) && (in >> news.generation) && readValue(in, news.value);
     case Fields::EndCheck:
         return (in >> news.generation) && readYesNo(in, news.flag) && readYesNo(in, news.flag2);
+    case Fields::SerialEntry:
+        return bool(in >> news.generation >> news.entry);
     }
     return false;
 }
@@ -156,6 +163,9 @@ void writeFields(std::ostream& out, Fields fields, const News& news)
         break;
     case Fields::EndCheck:
         out << ' ' << news.generation << ' ' << yesNo(news.flag) << ' ' << yesNo(news.flag2);
+        break;
+    case Fields::SerialEntry:
+        out << ' ' << news.generation << ' ' << news.entry;
         break;
     }
 }

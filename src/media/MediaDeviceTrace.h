@@ -16,6 +16,8 @@
 //   restart
 //   changed time-pos|duration|paused GENERATION VALUE|none
 //   end-check GENERATION yes|no yes|no          (end reached, paused)
+//   coming yes|no   cue-added SERIAL ENTRY   reload-added ENTRY
+//   take-over on-load|on-start   hold
 //   = MODE POSITION LENGTH                      an answer: stopped 0 3000
 //   = failed                                    Open failed
 //   # ...                                       a comment

@@ -27,11 +27,6 @@ constexpr std::array<WatchedProperty, MediaDeviceModel::watchedCount> watchedPro
     WatchedProperty{"pause", MPV_FORMAT_FLAG},
 };
 
-std::uint64_t tagged(std::uint64_t reply, int generation)
-{
-    return reply | (std::uint64_t(unsigned(generation)) << 8);
-}
-
 int secondsToMs(double seconds)
 {
     // Truncate to whole milliseconds; the tiny bias absorbs binary rounding
@@ -66,7 +61,26 @@ News news(Kind kind)
     return news;
 }
 
+// The entry a load command added to the engine's playlist.
+std::int64_t addedEntry(const mpv_event& event)
+{
+    const mpv_node& result = static_cast<const mpv_event_command*>(event.data)->result;
+    if (result.format != MPV_FORMAT_NODE_MAP)
+        return -1;
+    for (int i = 0; i < result.u.list->num; ++i) {
+        if (std::strcmp(result.u.list->keys[i], "playlist_entry_id") == 0
+            && result.u.list->values[i].format == MPV_FORMAT_INT64)
+            return result.u.list->values[i].u.int64;
+    }
+    return -1;
+}
+
 } // namespace
+
+std::uint64_t tagged(std::uint64_t reply, int generation)
+{
+    return reply | (std::uint64_t(unsigned(generation)) << 8);
+}
 
 Lengths lengthsFor(MediaDeviceModel::LengthKnown lengthKnown)
 {
@@ -94,13 +108,7 @@ std::optional<News> Reader::read(const mpv_event& event, Lengths lengths)
         return ended;
     }
     case MPV_EVENT_COMMAND_REPLY:
-        if (event.reply_userdata != LoadCommand || event.error >= 0)
-            return std::nullopt;
-        {
-            News refused = news(Kind::LoadRefused);
-            refused.error = event.error;
-            return refused;
-        }
+        return readCommandReply(event);
     case MPV_EVENT_VIDEO_RECONFIG:
         return news(Kind::VideoReconfig);
     case MPV_EVENT_PLAYBACK_RESTART:
@@ -120,6 +128,25 @@ std::optional<News> Reader::read(const mpv_event& event, Lengths lengths)
     default:
         return std::nullopt;
     }
+}
+
+// The answers to the device's own commands: a load refused, the entries
+// added for the cue and for our file loaded again.
+std::optional<News> Reader::readCommandReply(const mpv_event& event)
+{
+    const std::uint64_t reply = event.reply_userdata & 0xff;
+    if (reply == LoadCommand && event.error < 0) {
+        News refused = news(Kind::LoadRefused);
+        refused.error = event.error;
+        return refused;
+    }
+    if ((reply == CueCommand || reply == ReloadCommand) && event.error >= 0) {
+        News added = news(reply == CueCommand ? Kind::CueAdded : Kind::ReloadAdded);
+        added.generation = int(event.reply_userdata >> 8);
+        added.entry = addedEntry(event);
+        return added;
+    }
+    return std::nullopt;
 }
 
 // The answers to the device's own questions.

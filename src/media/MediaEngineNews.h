@@ -21,10 +21,15 @@ enum Reply : std::uint64_t {
     StartedLength = 5,
     EndReachedCheck = 6,
     PausedCheck = 7,
+    CueCommand = 8, // the cue's serial above the low byte
+    ReloadCommand = 9,
     Tags = 0x0f, // the open file's tags (MediaDeviceTags.cpp)
     // Observed values: this plus the watched value, the generation above the low byte.
     Watch = 0x10,
 };
+
+// A reply mark with a generation (or serial) above its low byte.
+std::uint64_t tagged(std::uint64_t reply, int generation);
 
 // How lengths and positions in seconds become milliseconds: truncated to
 // whole milliseconds; a disc track's length (known once it has started) to
@@ -40,6 +45,7 @@ public:
 
 private:
     std::optional<MediaDeviceModel::News> readReply(const mpv_event& event, Lengths lengths);
+    std::optional<MediaDeviceModel::News> readCommandReply(const mpv_event& event);
     std::optional<bool> endReachedAnswer;
 };
 

@@ -35,7 +35,12 @@ constexpr const char* const engineOptions[][2] = {
     {"input-vo-keyboard", "no"},
     {"terminal", "no"},
     {"idle", "yes"},
-    {"keep-open", "always"},
+    // A file is held at its end (paused, the end flag raised) when no entry
+    // follows it; the cue of the coming file is such an entry, played on into
+    // without a gap: the sound output stays open across files of one format.
+    {"keep-open", "yes"},
+    {"gapless-audio", "weak"},
+    {"prefetch-playlist", "yes"},
     {"pause", "yes"},
     // The desktop's sound servers and ALSA, then nothing (the null output).
     // Left to itself the engine would try SDL's output as well, which only

@@ -9,10 +9,7 @@ ComponentTimer::ComponentTimer(int intervalMs, bool enabled, QObject* parent)
     : QObject(parent), intervalMs(intervalMs), isEnabled(enabled)
 {
     timer.setInterval(intervalMs);
-    connect(&timer, &QTimer::timeout, this, [this] {
-        const auto handler = OnTimer; // the handler may replace OnTimer
-        invokeHandler(handler);
-    });
+    connect(&timer, &QTimer::timeout, this, &ComponentTimer::tick);
     restart();
 }
 
@@ -41,4 +38,27 @@ void ComponentTimer::restart()
         timer.start();
     else
         timer.stop();
+}
+
+void ComponentTimer::fireNow()
+{
+    if (!isEnabled || intervalMs <= 0 || firePosted)
+        return;
+    firePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            firePosted = false;
+            if (!isEnabled || intervalMs <= 0)
+                return; // switched off meanwhile
+            timer.start();
+            tick();
+        },
+        Qt::QueuedConnection);
+}
+
+void ComponentTimer::tick()
+{
+    const auto handler = OnTimer; // the handler may replace OnTimer
+    invokeHandler(handler);
 }

@@ -17,12 +17,17 @@ public:
     void setEnabled(bool value);
     int interval() const { return intervalMs; }
     void setInterval(int value);
+    // Fires as soon as the event loop comes round (not from inside the caller)
+    // and starts a fresh period from there; nothing while the timer is off.
+    void fireNow();
 
     std::function<void()> OnTimer;
 
 private:
     void restart();
+    void tick();
     QTimer timer;
+    bool firePosted = false;
     int intervalMs;
     bool isEnabled;
 };

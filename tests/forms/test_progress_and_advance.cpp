@@ -266,6 +266,100 @@ private slots:
         QCOMPARE(f.CurrentRow, 2);
     }
 
+    // The end of a track is found when the engine says so, not at the next
+    // second: with a progress period far longer than the test, the list
+    // still plays on, and the tick that advances shows the end of the row
+    // left. While the thumb is held there is no tick, and no advance.
+    void endOfTrackTicksAtOnce()
+    {
+        const QString a = MediaFixtures::tone("wav", 2, "A");
+        const QString b = MediaFixtures::tone("wav", 2, "B");
+        const QString c = MediaFixtures::tone("wav", 2, "C");
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
+        f.Timer1->setInterval(3600000);
+        ModalDriver driver;
+        loadInto(f, driver, 0, a);
+        loadInto(f, driver, 1, b);
+        loadInto(f, driver, 2, c);
+        playFromTheFirstRow(f);
+        QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1->FileName, b, 8000);
+        QCOMPARE(f.CurrentRow, 1);
+        QCOMPARE(f.Label2->caption(), QString("100%"));
+        QCOMPARE(f.Label10->caption(), QString("00:00"));
+        QCOMPARE(f.Label13->caption(), QString("Възпроизвеждане"));
+        QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Playing);
+
+        moveThumbPointerTo(f, f.Image10->x() + 13);
+        QTest::mousePress(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
+        QVERIFY(!f.Timer1->enabled());
+        QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1->CurrentPosition(), f.MediaPlayer1->TrackLength(), 8000);
+        QTest::qWait(100); // the loop turns: no tick comes
+        QCOMPARE(f.MediaPlayer1->FileName, b);
+        QCOMPARE(f.CurrentRow, 1);
+        QTest::mouseRelease(f.Image10, Qt::LeftButton, {}, QPoint(13, 5));
+        f.Timer1Timer();
+        QCOMPARE(f.MediaPlayer1->FileName, c);
+    }
+
+    // The file made ready to follow the playing one follows the list as it
+    // changes while A plays: what plays after A is what the advance chooses
+    // at A's end, with the engine going on from A by itself.
+    void comingFileFollowsTheList_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("next"); // "": nothing plays on
+        QTest::addColumn<int>("currentRow");
+        QTest::newRow("nothing changed") << "" << "B" << 1;
+        QTest::newRow("C marked") << "mark C" << "C" << 2;
+        QTest::newRow("D handed over below A") << "hand over D" << "D" << 1;
+        QTest::newRow("A moved below B") << "move A down" << "C" << 2;
+        QTest::newRow("the placeholder marked") << "mark the placeholder" << "" << 3;
+    }
+    void comingFileFollowsTheList()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, next);
+        QFETCH(int, currentRow);
+        QMap<QString, QString> paths;
+        for (const char* name : {"A", "B", "C", "D"})
+            paths[name] = MediaFixtures::tone("wav", 2, name);
+        auto program = startProgram();
+        TForm1& f = program->Form1;
+        tickByHand({f.Timer3, f.Timer4});
+        f.Timer1->setInterval(3600000); // only the end ticks
+        ModalDriver driver;
+        loadInto(f, driver, 0, paths["A"]);
+        loadInto(f, driver, 1, paths["B"]);
+        loadInto(f, driver, 2, paths["C"]);
+        playFromTheFirstRow(f);
+        QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1->CurrentPosition() > 300, 3000);
+        if (change == "mark C") {
+            clickRow(f, 2);
+        } else if (change == "hand over D") {
+            f.InsertEntriesAt(1, {paths["D"]});
+        } else if (change == "move A down") {
+            f.StringGrid1ContextPopup(QPoint(5, 5));
+            f.N5Click();
+        } else if (change == "mark the placeholder") {
+            clickRow(f, 3);
+        }
+        if (next.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1->CurrentPosition() == f.MediaPlayer1->TrackLength(), 8000);
+            QTest::qWait(300);
+            QCOMPARE(f.MediaPlayer1->FileName, paths["A"]);
+            QCOMPARE(f.MediaPlayer1->CurrentPosition(), f.MediaPlayer1->TrackLength());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(f.MediaPlayer1->FileName, paths[next], 8000);
+            QCOMPARE(f.MediaPlayer1->mode(), MediaDevice::Mode::Playing);
+            QCOMPARE(f.Label7->caption(), FormatClock(f.MediaPlayer1->TrackLength()));
+        }
+        QCOMPARE(f.CurrentRow, currentRow);
+        QCOMPARE(f.StringGrid1->row(), currentRow);
+        QVERIFY(f.IsPlaying);
+    }
+
     // What plays after A ends, by the row the user marked meanwhile.
     void markedRowDecides_data()
     {

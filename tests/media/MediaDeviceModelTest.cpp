@@ -212,6 +212,45 @@ private slots:
                    QCOMPARE(second.back().mode, Mode::Stopped);
                    QVERIFY(second.back().length > 0);
                });
+        for (const char* format : {"wav", "mp3"}) {
+            QTest::addRow("played into the cued file: the end when it is heard, then Open takes it over (%s)", format)
+                << QString("gapless-%1-into-the-cue").arg(format)
+                << std::function<void(const Replay&)>([](const Replay& replay) {
+                       // Until the cued file is heard our file plays, never at its end.
+                       const std::vector<Step> tail = stepsUntil(stepsFrom(replay, "end-file 1 0"), "take-over on-load");
+                       QVERIFY(!tail.empty());
+                       QVERIFY(standsAtItsEnd(tail.back()));
+                       bool heard = false;
+                       for (const Step& step : tail) {
+                           heard = heard || standsAtItsEnd(step);
+                           QVERIFY2(heard == standsAtItsEnd(step), step.line.c_str());
+                           QVERIFY2(heard || (step.mode == Mode::Playing && step.position < step.length), step.line.c_str());
+                       }
+                       // Open stands at 0; Play plays on from the entry's clock.
+                       const std::vector<Step> opened = stepsUntil(stepsFrom(replay, "take-over on-load"), "settle");
+                       QCOMPARE(opened.back().mode, Mode::Stopped);
+                       QCOMPARE(opened.back().position, 0);
+                       const std::vector<Step> played = stepsFrom(replay, "hold");
+                       QVERIFY(played.size() > 3);
+                       QCOMPARE(played.front().mode, Mode::Playing);
+                       QVERIFY(standsAtItsEnd(replay.steps.back()));
+                   });
+        }
+        QTest::newRow("a seek in the cued moment: our file again, stopped at the target, then played out")
+            << "gapless-seek-in-the-cued-moment" << std::function<void(const Replay&)>([](const Replay& replay) {
+                   const std::vector<Step> sought = stepsUntil(stepsFrom(replay, "seek 1000"), "play");
+                   QVERIFY(!sought.empty());
+                   for (const Step& step : sought) {
+                       QCOMPARE(step.mode, Mode::Stopped);
+                       QCOMPARE(step.position, 1000);
+                   }
+                   int before = 1000;
+                   for (const Step& step : stepsFrom(replay, "play", 1)) {
+                       QVERIFY2(step.position >= before, step.line.c_str());
+                       before = step.position;
+                   }
+                   QVERIFY(standsAtItsEnd(replay.steps.back()));
+               });
         QTest::newRow("a video after an audio file gets its own picture and length")
             << "video-after-audio" << std::function<void(const Replay&)>([](const Replay& replay) {
                    const std::vector<Step> video = stepsUntil(stepsFrom(replay, "open on-load", 1), "play");
@@ -273,6 +312,27 @@ private slots:
         run("a video whose picture never comes opens once the engine stands at its end",
             "open on-load\nstart-file 1\nfile-loaded\nvideo-track yes\nload-length 3000\nrestart\n"
                "end-check 2 no yes\n= not-open 0 3000\nchanged time-pos 2 3000\nrestart\nend-check 2 yes yes\n= stopped 0 3000");
+        const QByteArray cued = opened + "play\ncoming yes\ncue-added 2 2\nchanged time-pos 2 2900\n";
+        const QByteArray started = cued + "end-file 1 0\nstart-file 2\nfile-loaded\nrestart\nchanged time-pos 3 0\n";
+        run("the cued entry started but not heard: our file still plays its last sound",
+            started + "= playing 2900 3000");
+        run("the cued entry's clock runs: our file stands at its end",
+            started + "changed time-pos 3 20\n= stopped 3000 3000");
+        run("the cued entry's length is not ours", started + "changed duration 2 9000\n= playing 2900 3000");
+        run("the coming file renamed before it is heard: our file at its end, loaded again",
+            started + "coming yes\n= stopped 3000 3000\nreload-added 3\nchanged duration 3 none\n= stopped 3000 3000\nend-file 2 0\nstart-file 3\nfile-loaded\n"
+                      "restart\nchanged time-pos 5 3000\n= stopped 3000 3000");
+        run("pause in the cued moment is refused; the file stands at its end",
+            started + "changed time-pos 3 20\npause\n= stopped 3000 3000\nplay\n= stopped 3000 3000");
+        run("the engine went on into a cue withdrawn too late: our file again, where it was paused",
+            cued + "pause\n= paused 2900 3000\nend-file 1 0\nstart-file 2\n= paused 2900 3000\nreload-added 3\n"
+                   "start-file 3\nfile-loaded\nrestart\nchanged time-pos 5 2890\n= paused 2900 3000");
+        run("an answer to a cue renamed since is not the cue",
+            opened + "play\ncoming yes\ncoming yes\ncue-added 2 2\nend-file 1 0\nstart-file 2\nchanged time-pos 3 50\n"
+                     "= stopped 3000 3000");
+        run("taken over and not played: stopped at 0 for good",
+            started + "changed time-pos 3 20\ntake-over on-load\nvideo-track no\nload-length 4000\n= stopped 0 4000\n"
+                      "hold\nrestart\nchanged time-pos 7 0\n= stopped 0 4000\nplay\nchanged time-pos 7 40\n= playing 40 4000");
         run("a disc track waits for its length read once started",
             "open on-start\nstart-file 1\nfile-loaded\nvideo-track no\nload-length 1987\nrestart\n"
                "started-length 2000\n= stopped 0 2000");
@@ -283,6 +343,41 @@ private slots:
         const Replay replay = replayText(run);
         QVERIFY2(replay.unreadable.empty(), replay.unreadable.empty() ? "" : replay.unreadable.front().c_str());
         QVERIFY2(replay.mismatches.empty(), replay.mismatches.empty() ? "" : replay.mismatches.front().c_str());
+    }
+
+    // What the engine is asked at each step of the cue, in the order served.
+    void cueAsksTheEngine()
+    {
+        MediaDeviceModel model;
+        const auto feed = [&](const char* line) {
+            model.take(*MediaDeviceTrace::parseNews(line));
+            return model.takeRequests();
+        };
+        for (const char* line : {"open on-load", "start-file 1", "file-loaded", "video-track no", "load-length 3000"})
+            feed(line);
+        QVERIFY(!(feed("coming yes") & MediaDeviceModel::CueEngine)); // not while stopped
+        QVERIFY(feed("play") & MediaDeviceModel::CueEngine);
+        const unsigned renamed = feed("coming yes");
+        QVERIFY(renamed & MediaDeviceModel::UncueEngine);
+        QVERIFY(renamed & MediaDeviceModel::CueEngine);
+        QVERIFY(feed("pause") & MediaDeviceModel::UncueEngine);
+        QVERIFY(feed("play") & MediaDeviceModel::CueEngine);
+        QVERIFY(feed("coming no") & MediaDeviceModel::UncueEngine);
+        QVERIFY(feed("coming yes") & MediaDeviceModel::CueEngine);
+        feed(("cue-added " + std::to_string(model.cueSerial()) + " 2").c_str());
+        QCOMPARE(model.cue(), MediaDeviceModel::Cue::Sent);
+        QVERIFY(feed("end-file 1 0") & MediaDeviceModel::ObserveAfresh);
+        QCOMPARE(model.cue(), MediaDeviceModel::Cue::Started);
+        feed("start-file 2");
+        QVERIFY(feed(("changed time-pos " + std::to_string(model.generation(MediaDeviceModel::Watched::TimePos)) + " 5").c_str())
+                & MediaDeviceModel::AnnounceEnd);
+        QVERIFY(model.canTakeOver());
+        const unsigned sought = feed("seek 1000");
+        QVERIFY(sought & MediaDeviceModel::ReloadEngine);
+        QVERIFY(sought & MediaDeviceModel::PauseEngine);
+        QVERIFY(!(sought & MediaDeviceModel::SeekEngine)); // the re-load carries the place
+        QCOMPARE(model.seekTarget(), 1000);
+        QVERIFY(!model.canTakeOver());
     }
 
     // Open's steps, one "until" after the other.
@@ -318,7 +413,8 @@ private slots:
     {
         for (const char* line :
              {"open on-start", "seek 1250", "end-file 3 -13", "video-track yes", "load-length none",
-              "changed time-pos 7 1234", "changed paused 2 none", "end-check 9 yes no", "open-time-up"}) {
+              "changed time-pos 7 1234", "changed paused 2 none", "end-check 9 yes no", "open-time-up", "coming yes",
+              "cue-added 4 7", "reload-added 8", "take-over on-start", "hold"}) {
             const std::optional<MediaDeviceModel::News> news = MediaDeviceTrace::parseNews(line);
             QVERIFY2(news, line);
             QCOMPARE(MediaDeviceTrace::line(*news), std::string(line));

@@ -76,8 +76,49 @@ QString discImage()
     return dir + "/trace-disc.cue";
 }
 
+// Plays `first` with `second` as the coming file until the device stands at
+// the end of `first` (the engine has gone on into `second`).
+void playIntoTheCue(MediaDevice& device, QString& coming, const QString& first, const QString& second)
+{
+    coming = second;
+    open(device, first);
+    device.Play();
+    askUntil(device, 20, 8000, [&] { return device.mode() == Mode::Stopped; });
+}
+
+void recordCrossovers()
+{
+    for (const char* format : {"wav", "mp3"}) {
+        record(QString("gapless-%1-into-the-cue").arg(format),
+               QString("a 2 s %1 with the next one cued: played into it, taken over by its Open, played, "
+                       "then played to its end with nothing cued").arg(format),
+               [format](MediaDevice& device) {
+                   QString coming;
+                   device.setComingFileSource([&coming] { return coming; });
+                   const QString next = MediaFixtures::tone(format, 2, "next");
+                   playIntoTheCue(device, coming, MediaFixtures::tone(format, 2), next);
+                   coming.clear();
+                   open(device, next);
+                   device.Play();
+                   playToEnd(device);
+               });
+    }
+    record("gapless-seek-in-the-cued-moment",
+           "a 2 s wav played into the cued one, then a seek before Open: the engine goes back to the first, paused",
+           [](MediaDevice& device) {
+               QString coming;
+               device.setComingFileSource([&coming] { return coming; });
+               playIntoTheCue(device, coming, MediaFixtures::tone("wav", 2), MediaFixtures::tone("wav", 2, "next"));
+               coming.clear();
+               device.SeekTo(1000);
+               askUntil(device, 20, 300, [] { return false; });
+               playToEnd(device);
+           });
+}
+
 void recordAll()
 {
+    recordCrossovers();
     for (const char* format : {"wav", "mp3", "ogg", "wma"}) {
         record(QString("play-%1-to-its-end").arg(format), QString("a 2 s %1 played to its end").arg(format),
                [format](MediaDevice& device) {
@@ -174,6 +215,10 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ORVIN_SOURCE_DIR "/tests/media/traces");
     QDir().mkpath(folder);
-    recordAll();
+    // Only the crossovers: record-media-traces [folder] crossovers
+    if (argc > 2 && QByteArray(argv[2]) == "crossovers")
+        recordCrossovers();
+    else
+        recordAll();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -52,27 +53,24 @@ QString directory()
     return path;
 }
 
-QString tone(const QString& format, int seconds, const QString& name)
+namespace {
+
+// Runs ffmpeg with `arguments` (inputs and encoder) into `target`, unless
+// the target is already there. Written under a private name and renamed, so
+// that test programs running side by side never see half a file.
+QString encoded(const QString& target, const QStringList& arguments)
 {
-    // Named files of different lengths live in folders of their own, so that
-    // a name keeps its length whichever test asked for it first.
-    const QString base = name.isEmpty() ? QStringLiteral("tone-%1s").arg(seconds) : name;
-    const QString folder = name.isEmpty() ? directory() : QStringLiteral("%1/%2s").arg(directory()).arg(seconds);
-    QDir().mkpath(folder);
-    const QString target = folder + "/" + base + "." + format;
     if (QFileInfo(target).size() > 0)
         return target;
-
-    // Written under a private name and renamed, so that test programs
-    // running side by side never see half a file.
+    const QFileInfo info(target);
     const QString partial = QStringLiteral("%1/.%2-%3.part.%4")
-                                .arg(folder, base)
+                                .arg(info.path(), info.completeBaseName())
                                 .arg(QCoreApplication::applicationPid())
-                                .arg(format);
+                                .arg(info.suffix());
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"}
-                               + encoderArguments(format, seconds) + QStringList{"-ac", "1", partial});
+    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + arguments
+                               + QStringList{partial});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit
         || ffmpeg.exitCode() != 0) {
         QFile::remove(partial);
@@ -85,6 +83,60 @@ QString tone(const QString& format, int seconds, const QString& name)
         throw std::runtime_error("could not place fixture " + target.toStdString());
     }
     return target;
+}
+
+// The encoder of a pitched fixture's format.
+QStringList audioEncoder(const QString& format)
+{
+    if (format == "wav")
+        return {"-c:a", "pcm_s16le", "-f", "wav"};
+    if (format == "mp3") // (ffmpeg's mp3 muxer writes the LAME header)
+        return {"-c:a", "libmp3lame", "-b:a", "128k", "-f", "mp3"};
+    if (format == "ogg")
+        return {"-c:a", "libvorbis", "-f", "ogg"};
+    throw std::invalid_argument("no pitched fixture recipe for format " + format.toStdString());
+}
+
+} // namespace
+
+QString tone(const QString& format, int seconds, const QString& name)
+{
+    // Named files of different lengths live in folders of their own, so that
+    // a name keeps its length whichever test asked for it first.
+    const QString base = name.isEmpty() ? QStringLiteral("tone-%1s").arg(seconds) : name;
+    const QString folder = name.isEmpty() ? directory() : QStringLiteral("%1/%2s").arg(directory()).arg(seconds);
+    QDir().mkpath(folder);
+    return encoded(folder + "/" + base + "." + format, encoderArguments(format, seconds) + QStringList{"-ac", "1"});
+}
+
+double pitch(int index)
+{
+    return 440.0 * std::pow(2.0, index / 6.0);
+}
+
+QString pitchedTones(const QString& format, int firstPitch, int seconds, int rate, int channels)
+{
+    const QString folder = directory() + QStringLiteral("/pitched");
+    QDir().mkpath(folder);
+    QStringList arguments;
+    QString joined;
+    for (int second = 0; second < seconds; ++second) {
+        arguments << "-f" << "lavfi" << "-i"
+                  << QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=1")
+                         .arg(pitch(firstPitch + second), 0, 'f', 3)
+                         .arg(rate);
+        joined += QStringLiteral("[%1:a]").arg(second);
+    }
+    arguments << "-filter_complex" << joined + QStringLiteral("concat=n=%1:v=0:a=1").arg(seconds) << "-ac"
+              << QString::number(channels) << "-ar" << QString::number(rate);
+    const QString target = QStringLiteral("%1/from-%2-%3s-%4hz-%5ch.%6")
+                               .arg(folder)
+                               .arg(firstPitch)
+                               .arg(seconds)
+                               .arg(rate)
+                               .arg(channels)
+                               .arg(format);
+    return encoded(target, arguments + audioEncoder(format));
 }
 
 QString withContent(const QString& fileName, const QByteArray& bytes)

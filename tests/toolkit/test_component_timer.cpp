@@ -81,6 +81,32 @@ private slots:
         QTRY_VERIFY(ticks > 3);
     }
 
+    // Fired at once: the tick comes when the event loop next turns, not
+    // inside the caller, once however often it is asked for, and the next
+    // period counts from it; a timer that is off does not fire.
+    void firesNowAndRestartsItsPeriod()
+    {
+        ComponentTimer timer(3600000, true, nullptr);
+        int ticks = 0;
+        timer.OnTimer = [&] { ++ticks; };
+        timer.fireNow();
+        timer.fireNow();
+        QCOMPARE(ticks, 0);
+        QTRY_COMPARE(ticks, 1);
+        QTest::qWait(50);
+        QCOMPARE(ticks, 1);
+
+        timer.setEnabled(false);
+        timer.fireNow();
+        QTest::qWait(50);
+        QCOMPARE(ticks, 1);
+        timer.setEnabled(true);
+        timer.fireNow();
+        timer.setEnabled(false); // switched off before the loop turns
+        QTest::qWait(50);
+        QCOMPARE(ticks, 1);
+    }
+
     void zeroIntervalDoesNotRun()
     {
         ComponentTimer timer(0, true, nullptr);

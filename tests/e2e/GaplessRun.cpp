@@ -1,0 +1,225 @@
+#include "GaplessRun.h"
+
+#include "MediaFixtures.h"
+
+#include <QDBusArgument>
+#include <QDBusInterface>
+#include <QTest>
+#include <QUrl>
+
+using namespace PlayerUnderX;
+
+namespace {
+
+const QString MediaControlsName = QStringLiteral("org.mpris.MediaPlayer2.orvin_player");
+const QString MediaControlsPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString PlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QPoint PlayButton(137, 294);
+// The stone border: the pointer rests there, so that keys go to the window.
+const QPoint RestingPlace(60, 300);
+
+// How long a second of a fixture is heard, less its silences.
+double heardMs(const GapMeter::Reading& reading, const GapMeter::Tone& tone)
+{
+    double heard = tone.endMs - tone.startMs;
+    for (const GapMeter::Silence& silence : reading.silences)
+        heard -= std::max(0.0, std::min(silence.startMs + silence.lengthMs, tone.endMs)
+                                   - std::max(silence.startMs, tone.startMs));
+    return heard;
+}
+
+} // namespace
+
+double AlbumFile::firstHz() const
+{
+    return MediaFixtures::pitch(firstPitch);
+}
+
+double AlbumFile::lastHz() const
+{
+    return MediaFixtures::pitch(firstPitch + seconds - 1);
+}
+
+QString AlbumFile::path() const
+{
+    return MediaFixtures::pitchedTones(format, firstPitch, seconds, rate, channels);
+}
+
+QString HeardJoin::text() const
+{
+    if (!found)
+        return QStringLiteral("no join heard");
+    return QStringLiteral("%1 ms of silence at %2 ms of the recording, %3 ms of the two seconds not heard")
+        .arg(silenceMs, 0, 'f', 1)
+        .arg(nextStartsMs, 0, 'f', 0)
+        .arg(missingMs, 0, 'f', 1);
+}
+
+GaplessRun::GaplessRun() = default;
+
+GaplessRun::~GaplessRun()
+{
+    if (m_connection)
+        QDBusConnection::disconnectFromBus(m_connection->name());
+}
+
+QString GaplessRun::unavailable() const
+{
+    if (!m_sound.unavailable().isEmpty())
+        return m_sound.unavailable();
+    if (m_bus.address.isEmpty())
+        return QStringLiteral("no session bus could be started (dbus-daemon)");
+    return {};
+}
+
+QString GaplessRun::start(const QStringList& files)
+{
+    m_connection = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(m_bus.address, m_bus.address)); // (a bus of this run's own: its own name)
+    if (!m_connection->isConnected())
+        return QStringLiteral("cannot connect to the private session bus");
+    m_connection->connect(QString(), MediaControlsPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                          QStringLiteral("PropertiesChanged"), this,
+                          SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    m_recording = std::make_unique<SinkRecording>(m_sound);
+    QString why;
+    if (!m_recording->start(&why))
+        return why;
+    m_player.process().setProcessEnvironment(m_sound.environmentFor(m_bus.environment()));
+    const QString failure =
+        m_player.start(QStringLiteral(ORVIN_PLAYER_PATH), QStringList{QStringLiteral("--from-desktop")} + files);
+    if (!failure.isEmpty())
+        return failure;
+    if (!waitFor([&] { return !playbackStatus().isEmpty(); }))
+        return QStringLiteral("the player's media controls did not appear on the bus");
+    return {};
+}
+
+void GaplessRun::propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&)
+{
+    if (interface != PlayerInterface)
+        return;
+    ShownChange change;
+    change.clockMs = SinkRecording::steadyClockMs();
+    change.status = changed.value(QStringLiteral("PlaybackStatus")).toString();
+    if (changed.contains(QStringLiteral("Metadata"))) {
+        const QVariantMap metadata = qdbus_cast<QVariantMap>(changed.value(QStringLiteral("Metadata")));
+        change.url = QUrl(metadata.value(QStringLiteral("xesam:url")).toString()).toLocalFile();
+        change.lengthUs = metadata.value(QStringLiteral("mpris:length"), -1).toLongLong();
+    }
+    m_shown.push_back(change);
+}
+
+QString GaplessRun::playbackStatus() const
+{
+    if (!m_connection)
+        return {};
+    QDBusInterface player(MediaControlsName, MediaControlsPath, PlayerInterface, *m_connection);
+    return player.property("PlaybackStatus").toString();
+}
+
+qlonglong GaplessRun::position() const
+{
+    if (!m_connection)
+        return -1;
+    QDBusInterface player(MediaControlsName, MediaControlsPath, PlayerInterface, *m_connection);
+    return player.property("Position").toLongLong();
+}
+
+bool GaplessRun::pointAtWindow()
+{
+    const QPoint at = m_player.onScreen(RestingPlace);
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+}
+
+bool GaplessRun::clickPlayPause()
+{
+    const QPoint at = m_player.onScreen(PlayButton);
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
+        && xdotool({QStringLiteral("click"), QStringLiteral("1")}) && pointAtWindow();
+}
+
+bool GaplessRun::pressKey(const QString& key)
+{
+    return pointAtWindow() && xdotool({QStringLiteral("key"), key});
+}
+
+std::optional<GapMeter::Tone> GaplessRun::waitForTone(double hz, double fromMs, int ms)
+{
+    std::optional<GapMeter::Tone> found;
+    waitFor([&] {
+        const GapMeter::Reading reading = this->reading();
+        if (const GapMeter::Tone* tone = GapMeter::toneOf(reading, hz, fromMs))
+            found = *tone;
+        return found.has_value();
+    }, ms);
+    return found;
+}
+
+bool GaplessRun::waitForRecordingPast(double recordingMs, int ms)
+{
+    return waitFor([&] { return m_recording->recordedMs() >= recordingMs; }, ms);
+}
+
+bool GaplessRun::waitForSilence(double quietMs, int ms)
+{
+    return waitFor([&] {
+        const double recorded = m_recording->recordedMs();
+        return recorded >= quietMs && silentFrom(recorded - quietMs);
+    }, ms);
+}
+
+bool GaplessRun::silentFrom(double fromMs) const
+{
+    const auto& samples = m_recording->samples();
+    const auto first = size_t(std::max(0.0, fromMs) * PrivateSoundServer::Rate / 1000);
+    for (size_t i = first; i < samples.size(); ++i)
+        if (std::abs(int(samples[i])) >= 33)
+            return false;
+    return true;
+}
+
+bool GaplessRun::heard(double hz) const
+{
+    return GapMeter::toneOf(reading(), hz) != nullptr;
+}
+
+HeardJoin GaplessRun::join(double lastHzBefore, double firstHzAfter) const
+{
+    const GapMeter::Reading reading = this->reading();
+    HeardJoin join;
+    const GapMeter::Tone* after = GapMeter::toneOf(reading, firstHzAfter);
+    if (!after)
+        return join;
+    // The last tone of the pitch before, ahead of the next file's first.
+    const GapMeter::Tone* before = nullptr;
+    for (const GapMeter::Tone& tone : reading.tones)
+        if (tone.startMs < after->startMs && GapMeter::samePitch(tone.hz, lastHzBefore))
+            before = &tone;
+    if (!before)
+        return join;
+    join.found = true;
+    join.silenceMs = GapMeter::silenceBetween(reading, *before, *after);
+    join.nextStartsMs = after->startMs;
+    // (the next file's first second may still be sounding)
+    const double afterHeard = after->endMs < m_recording->recordedMs() - 50 ? heardMs(reading, *after) : 1000;
+    join.missingMs = std::max(0.0, 1000 - heardMs(reading, *before)) + std::max(0.0, 1000 - afterHeard);
+    return join;
+}
+
+double GaplessRun::shownAt(const QString& file, double fromClockMs) const
+{
+    for (const ShownChange& change : m_shown)
+        if (change.clockMs >= fromClockMs && change.url == file)
+            return change.clockMs;
+    return -1;
+}
+
+bool GaplessRun::stoppedBetween(double fromClockMs, double toClockMs) const
+{
+    for (const ShownChange& change : m_shown)
+        if (change.clockMs >= fromClockMs && change.clockMs <= toClockMs && !change.status.isEmpty()
+            && change.status != QLatin1String("Playing"))
+            return true;
+    return false;
+}

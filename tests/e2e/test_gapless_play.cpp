@@ -1,0 +1,334 @@
+// An album plays from one row into the next without a hole, as a listener
+// hears it: the built player, handed an album as a file manager hands it
+// over, started with Play like a user, playing through a sound server of
+// the test's own whose sink is recorded (GaplessRun). Each file is a tone,
+// each second a pitch of its own, so the recording tells which file and
+// second sounds and how long the silence between two rows is (in 5 ms
+// blocks). After each join the test goes on: the time runs, Pause is
+// silent, the next join follows, the end of the list falls silent.
+//
+// Targets: no silence at all between two files of one kind; at most 50 ms
+// across kinds (mp3 to ogg, 44.1 to 48 kHz, mono to stereo). The media
+// controls turn to the new row while it starts to sound: between the last
+// second of the row before and the end of the new row's first second
+// (bench/run --gaps measures how close to the first sound).
+#include "GaplessRun.h"
+#include "MediaFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace PlayerUnderX;
+
+Q_DECLARE_METATYPE(AlbumFile)
+
+namespace {
+
+constexpr double SameKindMs = 0;
+constexpr double AcrossKindsMs = 50;
+
+// An album of files of the given kinds, each of `seconds`, their pitches
+// running on from file to file.
+std::vector<AlbumFile> albumOf(std::vector<AlbumFile> kinds, int seconds = 2)
+{
+    int pitch = 0;
+    for (AlbumFile& file : kinds) {
+        file.firstPitch = pitch;
+        file.seconds = seconds;
+        pitch += seconds;
+    }
+    return kinds;
+}
+
+QStringList pathsOf(const std::vector<AlbumFile>& album)
+{
+    QStringList paths;
+    for (const AlbumFile& file : album)
+        paths << file.path();
+    return paths;
+}
+
+AlbumFile kind(const QString& format, int rate = 44100, int channels = 1)
+{
+    AlbumFile file;
+    file.format = format;
+    file.rate = rate;
+    file.channels = channels;
+    return file;
+}
+
+} // namespace
+
+class GaplessPlayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void joinBetweenRows_data();
+    void joinBetweenRows();
+    void threeRowsInARow();
+    void rowMarkedHalfASecondBeforeTheEnd();
+    void cuedFileChangedJustBeforeTheEnd_data();
+    void cuedFileChangedJustBeforeTheEnd();
+    void pauseAndSeekInTheLastSecond();
+
+private:
+    // Starts a run with the album; false (after QSKIP or QFAIL) when it cannot.
+    bool started(GaplessRun& run, const QStringList& files);
+    // The join from `before` into `after` is heard within `targetMs` of
+    // silence, and the media controls turn to `after` as it sounds.
+    void expectJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath, const AlbumFile& after,
+                    double targetMs);
+    // `file`, the last row, plays to its end; then the player stands paused
+    // and silent.
+    void expectEndOfList(GaplessRun& run, const AlbumFile& file);
+    // Pause is silent and Play goes on from there; the time runs.
+    void expectPauseAndPlay(GaplessRun& run);
+};
+
+void GaplessPlayTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+}
+
+bool GaplessPlayTest::started(GaplessRun& run, const QStringList& files)
+{
+    const QString unavailable = run.unavailable();
+    if (!unavailable.isEmpty()) {
+        QTest::qSkip(qPrintable(unavailable), __FILE__, __LINE__);
+        return false;
+    }
+    const QString failure = run.start(files);
+    if (!failure.isEmpty()) {
+        QTest::qFail(qPrintable(failure), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void GaplessPlayTest::expectJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath,
+                                 const AlbumFile& after, double targetMs)
+{
+    const double fromClock = run.recording().clockMsAt(0);
+    QVERIFY2(run.waitForTone(after.firstHz()).has_value(), "the next row never sounded");
+    const HeardJoin join = run.join(before.lastHz(), after.firstHz());
+    QVERIFY2(join.found, "the last second of the row before was not heard ahead of the next row");
+    qInfo("join %s → %s: %s", qPrintable(QFileInfo(before.path()).fileName()), qPrintable(QFileInfo(afterPath).fileName()),
+          qPrintable(join.text()));
+    qInfo("the recording so far:\n%s", GapMeter::describe(run.reading()).c_str());
+    // A sound server that falls behind leaves a silence and loses sound with
+    // it; a hole the player leaves keeps both seconds whole.
+    if (join.silenceMs > targetMs && join.missingMs >= join.silenceMs - targetMs)
+        QSKIP(qPrintable(QStringLiteral("the sound server fell behind at the join (%1): it cannot be judged from this run")
+                             .arg(join.text())));
+    QVERIFY2(join.silenceMs <= targetMs,
+             qPrintable(QStringLiteral("%1 ms of silence between the rows (at most %2 ms)")
+                            .arg(join.silenceMs, 0, 'f', 1)
+                            .arg(targetMs)));
+
+    // What the media controls show turns with what is heard.
+    const double heardAt = run.recording().clockMsAt(join.nextStartsMs);
+    QVERIFY2(waitFor([&] { return run.shownAt(afterPath, fromClock) >= 0; }), "the media controls never named the next row");
+    const double shownAt = run.shownAt(afterPath, fromClock);
+    qInfo("the media controls named the next row %+.0f ms after its first sound", shownAt - heardAt);
+    QVERIFY2(shownAt >= heardAt - 1000 && shownAt <= heardAt + 1000,
+             qPrintable(QStringLiteral("the media controls turned %1 ms from the next row's first sound")
+                            .arg(shownAt - heardAt, 0, 'f', 0)));
+    QVERIFY2(!run.stoppedBetween(heardAt - 1000, heardAt), "the media controls said the player stopped at the join");
+    for (const ShownChange& change : run.shown())
+        if (change.url == afterPath && change.lengthUs >= 0)
+            QVERIFY2(std::abs(change.lengthUs / 1000 - after.seconds * 1000) < 100,
+                     qPrintable(QStringLiteral("the total time shown: %1 µs").arg(change.lengthUs)));
+}
+
+void GaplessPlayTest::expectPauseAndPlay(GaplessRun& run)
+{
+    // The time runs.
+    const qlonglong position = run.position();
+    QVERIFY(run.waitForRecordingPast(run.recording().recordedMs() + 300));
+    QVERIFY2(waitFor([&] { return run.position() > position; }), "the time does not run after the join");
+
+    QVERIFY(run.clickPlayPause());
+    QVERIFY2(run.waitForSilence(300), "Pause did not fall silent");
+    QVERIFY(waitFor([&] { return run.playbackStatus() == QLatin1String("Paused"); }));
+    const double pausedFrom = run.recording().recordedMs() - 300;
+    QVERIFY(run.waitForRecordingPast(pausedFrom + 800));
+    QVERIFY2(run.silentFrom(pausedFrom), "a sound while paused");
+
+    QVERIFY(run.clickPlayPause());
+    const double playFrom = run.recording().recordedMs();
+    QVERIFY2(waitFor([&] { return !run.silentFrom(playFrom); }), "Play did not sound again");
+}
+
+void GaplessPlayTest::expectEndOfList(GaplessRun& run, const AlbumFile& file)
+{
+    const std::optional<GapMeter::Tone> last = run.waitForTone(file.lastHz());
+    QVERIFY2(last.has_value(), "the last second of the last row never sounded");
+    QVERIFY2(run.waitForSilence(500), "the end of the list did not fall silent");
+    QVERIFY(waitFor([&] { return run.playbackStatus() == QLatin1String("Paused"); }));
+    const double silentFrom = run.recording().recordedMs() - 500;
+    QVERIFY(run.waitForRecordingPast(silentFrom + 1000));
+    QVERIFY2(run.silentFrom(silentFrom), "a sound after the end of the list");
+    QCOMPARE(run.player().process().state(), QProcess::Running);
+}
+
+void GaplessPlayTest::joinBetweenRows_data()
+{
+    QTest::addColumn<AlbumFile>("first");
+    QTest::addColumn<AlbumFile>("next");
+    QTest::addColumn<double>("targetMs");
+    QTest::newRow("mp3 → mp3") << kind("mp3") << kind("mp3") << SameKindMs;
+    QTest::newRow("ogg → ogg") << kind("ogg") << kind("ogg") << SameKindMs;
+    QTest::newRow("wav → wav") << kind("wav") << kind("wav") << SameKindMs;
+    QTest::newRow("mp3 → ogg") << kind("mp3") << kind("ogg") << AcrossKindsMs;
+    QTest::newRow("44.1 kHz → 48 kHz") << kind("wav") << kind("wav", 48000) << AcrossKindsMs;
+    QTest::newRow("mono → stereo") << kind("wav") << kind("wav", 44100, 2) << AcrossKindsMs;
+}
+
+// Rows A, B, C (B and C of one kind): Play; A into B; Pause and Play in B;
+// B into C; the end of the list.
+void GaplessPlayTest::joinBetweenRows()
+{
+    QFETCH(AlbumFile, first);
+    QFETCH(AlbumFile, next);
+    QFETCH(double, targetMs);
+    const std::vector<AlbumFile> album = albumOf({first, next, next});
+    const QStringList paths = pathsOf(album);
+    GaplessRun run;
+    if (!started(run, paths))
+        return;
+    QVERIFY(run.clickPlayPause());
+    QVERIFY2(run.waitForTone(album[0].firstHz()).has_value(), "Play did not sound the first row");
+    expectJoin(run, album[0], paths[1], album[1], targetMs);
+    if (QTest::currentTestFailed())
+        return;
+    expectPauseAndPlay(run);
+    if (QTest::currentTestFailed())
+        return;
+    expectJoin(run, album[1], paths[2], album[2], SameKindMs);
+    if (QTest::currentTestFailed())
+        return;
+    expectEndOfList(run, album[2]);
+}
+
+// Three rows of one kind played through without a touch.
+void GaplessPlayTest::threeRowsInARow()
+{
+    const std::vector<AlbumFile> album = albumOf({kind("mp3"), kind("mp3"), kind("mp3")});
+    const QStringList paths = pathsOf(album);
+    GaplessRun run;
+    if (!started(run, paths))
+        return;
+    QVERIFY(run.pressKey(QStringLiteral("space"))); // Play, the list having the focus
+    QVERIFY2(run.waitForTone(album[0].firstHz()).has_value(), "Play did not sound the first row");
+    expectJoin(run, album[0], paths[1], album[1], SameKindMs);
+    if (QTest::currentTestFailed())
+        return;
+    expectJoin(run, album[1], paths[2], album[2], SameKindMs);
+    if (QTest::currentTestFailed())
+        return;
+    expectEndOfList(run, album[2]);
+}
+
+// Rows A, B, C: half a second before A ends the user marks C (Down, Down:
+// B is marked for a moment on the way). C follows A; B is never heard.
+void GaplessPlayTest::rowMarkedHalfASecondBeforeTheEnd()
+{
+    const std::vector<AlbumFile> album = albumOf({kind("mp3"), kind("mp3"), kind("mp3")}, 3);
+    const QStringList paths = pathsOf(album);
+    GaplessRun run;
+    if (!started(run, paths))
+        return;
+    QVERIFY(run.pressKey(QStringLiteral("space")));
+    const std::optional<GapMeter::Tone> last = run.waitForTone(album[0].lastHz());
+    QVERIFY2(last.has_value(), "the last second of the first row never sounded");
+    QVERIFY(run.waitForRecordingPast(last->startMs + 500));
+    QVERIFY(run.pressKey(QStringLiteral("Down")));
+    QVERIFY(run.pressKey(QStringLiteral("Down")));
+    expectJoin(run, album[0], paths[2], album[2], SameKindMs);
+    if (QTest::currentTestFailed())
+        return;
+    expectEndOfList(run, album[2]);
+    for (int second = 0; second < album[1].seconds; ++second)
+        QVERIFY2(!run.heard(MediaFixtures::pitch(album[1].firstPitch + second)), "the row passed over was heard");
+}
+
+void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd_data()
+{
+    QTest::addColumn<bool>("replaced"); // or deleted
+    QTest::newRow("deleted") << false;
+    QTest::newRow("replaced") << true;
+}
+
+// Rows A, B, C, copied into a folder of the test's: half a second before A
+// ends, B's file is deleted, or replaced by a file of other pitches. B's old
+// sound is never heard: a deleted file fails to open as any file that cannot
+// be opened (nothing plays after A); a replaced one plays as it is now.
+void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd()
+{
+    QFETCH(bool, replaced);
+    const std::vector<AlbumFile> album = albumOf({kind("mp3"), kind("mp3"), kind("mp3")}, 3);
+    AlbumFile replacement = kind("mp3");
+    replacement.firstPitch = 9;
+    replacement.seconds = 2;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList paths;
+    for (int i = 0; i < int(album.size()); ++i) {
+        paths << folder.filePath(QStringLiteral("%1 row.mp3").arg(i + 1));
+        QVERIFY(QFile::copy(album[size_t(i)].path(), paths.back()));
+    }
+    const QString replacementPath = replacement.path();
+    GaplessRun run;
+    if (!started(run, paths))
+        return;
+    QVERIFY(run.clickPlayPause());
+    const std::optional<GapMeter::Tone> last = run.waitForTone(album[0].lastHz());
+    QVERIFY2(last.has_value(), "the last second of the first row never sounded");
+    QVERIFY(run.waitForRecordingPast(last->startMs + 500));
+    if (replaced) {
+        const QString partial = paths[1] + QStringLiteral(".new");
+        QVERIFY(QFile::copy(replacementPath, partial));
+        QVERIFY(std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(paths[1]).constData()) == 0);
+        expectJoin(run, album[0], paths[1], replacement, SameKindMs);
+    } else {
+        QVERIFY(QFile::remove(paths[1]));
+        const double endOfA = last->startMs + 1000;
+        QVERIFY(run.waitForRecordingPast(endOfA + 1500));
+        QVERIFY2(run.silentFrom(endOfA + 50), "a sound after the first row, whose next file was gone");
+        QCOMPARE(run.player().process().state(), QProcess::Running);
+    }
+    for (int second = 0; second < album[1].seconds; ++second)
+        QVERIFY2(!run.heard(MediaFixtures::pitch(album[1].firstPitch + second)), "the old file was heard");
+}
+
+// Rows A, B: in A's last second, Pause (silent), Play, and a seek 5 % back
+// (Ctrl+Left); A's last second sounds on, and B follows it without a hole.
+void GaplessPlayTest::pauseAndSeekInTheLastSecond()
+{
+    const std::vector<AlbumFile> album = albumOf({kind("mp3"), kind("mp3")}, 3);
+    const QStringList paths = pathsOf(album);
+    GaplessRun run;
+    if (!started(run, paths))
+        return;
+    QVERIFY(run.pressKey(QStringLiteral("space")));
+    QVERIFY2(run.waitForTone(album[0].lastHz()).has_value(), "the last second of the first row never sounded");
+    QVERIFY(run.pressKey(QStringLiteral("space")));
+    QVERIFY2(run.waitForSilence(300), "Pause did not fall silent");
+    const double pausedFrom = run.recording().recordedMs() - 300;
+    QVERIFY(run.waitForRecordingPast(pausedFrom + 600));
+    QVERIFY2(run.silentFrom(pausedFrom), "a sound while paused");
+    QVERIFY(run.pressKey(QStringLiteral("space")));
+    const double playFrom = run.recording().recordedMs();
+    QVERIFY2(waitFor([&] { return !run.silentFrom(playFrom); }), "Play did not sound again");
+    QVERIFY(run.pressKey(QStringLiteral("ctrl+Left")));
+    expectJoin(run, album[0], paths[1], album[1], SameKindMs);
+    if (QTest::currentTestFailed())
+        return;
+    expectEndOfList(run, album[1]);
+}
+
+QTEST_MAIN(GaplessPlayTest)
+#include "test_gapless_play.moc"
