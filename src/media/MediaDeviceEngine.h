@@ -27,6 +27,9 @@ struct MediaDevice::Engine {
     // The generation of each watched value that the engine observes now.
     int observed[MediaDeviceModel::watchedCount] = {};
     VideoSurface* display = nullptr;
+    // The serial of the last question for tags: an answer to an older one
+    // (a file replaced since) is not the open file's.
+    int tagsAsked = 0;
     QByteArray soundClientName;
     QByteArray soundMediaName;
     bool renewSoundStream = false;

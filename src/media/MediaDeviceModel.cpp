@@ -289,6 +289,8 @@ int MediaDeviceModel::position()
         position = *seekPendingMs_;
     else if (mode_ != Mode::Playing)
         position = standingMs_;
+    else if (cue_ == Cue::Started && lengthMs_ > 0)
+        position = lengthMs_ - 1; // decoded to its end: its last sound plays from the output's buffer
     else
         position = clockPosition();
     // Media of unknown length (0) must not look finished before the end.

@@ -83,6 +83,7 @@
 //   Sent      end-file of our entry   Started: our file decoded   observe the clock afresh
 //             (e known)               to its end, its last sound
 //                                     still to be heard; Playing
+//                                     at length - 1
 //   Started   the engine's clock      Heard: Stopped, AtEnd        - (the end is announced)
 //             (of e) above 0
 //   Started   coming file renamed     Stopped, AtEnd, re-loading   our file again, paused, at

@@ -28,18 +28,21 @@ QList<TrackTags::Field> fieldsOf(const mpv_node& node)
 void MediaDevice::askForTags()
 {
     if (engine->mpv)
-        mpv_get_property_async(engine->mpv->handle(), MediaEngineNews::Tags, "metadata", MPV_FORMAT_NODE);
+        mpv_get_property_async(engine->mpv->handle(), MediaEngineNews::tagged(MediaEngineNews::Tags, ++engine->tagsAsked),
+                               "metadata", MPV_FORMAT_NODE);
 }
 
 // The answer to askForTags, when the event is one: told to listeners while
 // the file it was asked for is open (the answer for a file before an Open
-// arrives while that Open waits, and is dropped).
+// is dropped, whether it arrives while that Open waits or after it).
 bool MediaDevice::readTags(const mpv_event& event)
 {
-    if (event.event_id != MPV_EVENT_GET_PROPERTY_REPLY || event.reply_userdata != MediaEngineNews::Tags)
+    if (event.event_id != MPV_EVENT_GET_PROPERTY_REPLY || (event.reply_userdata & 0xff) != MediaEngineNews::Tags)
         return false;
     const auto* property = static_cast<const mpv_event_property*>(event.data);
-    if (!isOpen() || engine->model.waitsForOpen())
+    // The engine may answer after a later load has come through: the serial tells.
+    if (!isOpen() || engine->model.waitsForOpen()
+        || event.reply_userdata != MediaEngineNews::tagged(MediaEngineNews::Tags, engine->tagsAsked))
         return true;
     TrackTags tags;
     if (event.error >= 0 && property && property->format == MPV_FORMAT_NODE && property->data)

@@ -314,11 +314,11 @@ private slots:
                "end-check 2 no yes\n= not-open 0 3000\nchanged time-pos 2 3000\nrestart\nend-check 2 yes yes\n= stopped 0 3000");
         const QByteArray cued = opened + "play\ncoming yes\ncue-added 2 2\nchanged time-pos 2 2900\n";
         const QByteArray started = cued + "end-file 1 0\nstart-file 2\nfile-loaded\nrestart\nchanged time-pos 3 0\n";
-        run("the cued entry started but not heard: our file still plays its last sound",
-            started + "= playing 2900 3000");
+        run("the cued entry started but not heard: our file still plays its last sound, near its end",
+            started + "= playing 2999 3000");
         run("the cued entry's clock runs: our file stands at its end",
             started + "changed time-pos 3 20\n= stopped 3000 3000");
-        run("the cued entry's length is not ours", started + "changed duration 2 9000\n= playing 2900 3000");
+        run("the cued entry's length is not ours", started + "changed duration 2 9000\n= playing 2999 3000");
         run("the coming file renamed before it is heard: our file at its end, loaded again",
             started + "coming yes\n= stopped 3000 3000\nreload-added 3\nchanged duration 3 none\n= stopped 3000 3000\nend-file 2 0\nstart-file 3\nfile-loaded\n"
                       "restart\nchanged time-pos 5 3000\n= stopped 3000 3000");
