@@ -146,8 +146,7 @@ int MediaDevice::CurrentPosition()
 {
     if (!isOpen())
         return 0;
-    drainEvents();
-    reviewComingFile();
+    drainEvents(); // (reviews the coming file too, spaced out: not on every query of a 10 ms tick)
     tell(News::Kind::Asked);
     answered();
     return engine->model.position();
