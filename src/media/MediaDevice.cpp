@@ -32,6 +32,11 @@ std::unique_ptr<QFile> openTrace()
 MediaDevice::MediaDevice(QObject* parent) : QObject(parent), engine(std::make_unique<Engine>())
 {
     engine->trace = openTrace();
+    engine->endStretch.setSingleShot(true);
+    connect(&engine->endStretch, &QTimer::timeout, this, [this] {
+        drainEvents(); // (asks for the coming file)
+        readClock();
+    });
 }
 
 // The engine's destructor frees the render context, then terminates the core,
@@ -63,8 +68,9 @@ void MediaDevice::takeEngine()
     } else {
         engine->mpv = startEngine();
     }
-    // A new engine observes nothing yet.
+    // A new engine observes nothing yet, and numbers its entries afresh.
     std::fill(std::begin(engine->observed), std::end(engine->observed), -1);
+    tell(News::Kind::NewEngine);
 }
 
 void MediaDevice::setSoundClientName(const QString& name)
@@ -94,12 +100,14 @@ void MediaDevice::Play()
     settleEnd();
     tell(News::Kind::Play);
     reviewComingFile();
+    readClock();
 }
 
 void MediaDevice::Pause()
 {
     requireOpen();
     settleEnd();
+    readClock(); // where it pauses
     tell(News::Kind::Pause);
 }
 
@@ -147,6 +155,7 @@ int MediaDevice::CurrentPosition()
     if (!isOpen())
         return 0;
     drainEvents(); // (reviews the coming file too, spaced out: not on every query of a 10 ms tick)
+    readClock();
     tell(News::Kind::Asked);
     answered();
     return engine->model.position();

@@ -148,6 +148,9 @@ private:
     void endOpen();
     // The coming file.
     void reviewComingFile();
+    // The clock while playing.
+    void readClock();
+    void followToTheEnd();
     void cueComingFile();
     void reloadOwnFile();
     void sendLoad(const MediaLoad& load);

@@ -9,12 +9,17 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
+#include <QTimer>
 #include <functional>
 #include <future>
 #include <optional>
 #include <memory>
 
 class VideoSurface;
+
+// How often a playing device asks for the coming file between the commands
+// that ask for it anyway, once the end is near.
+inline constexpr int comingReviewMs = 100;
 
 // What the media device holds: the engine, the model of the open file, the
 // display and the frames on it. (Shared by the device's source files only.)
@@ -56,4 +61,5 @@ struct MediaDevice::Engine {
     std::optional<MediaFileStamp> handedOverStamp;
     bool insideOpen = false;
     QDeadlineTimer comingReview; // when a playing device asks for the coming file again
+    QTimer endStretch; // the next look at a playing file (followToTheEnd)
 };

@@ -77,11 +77,16 @@ void MediaDeviceModel::take(const News& news)
         break;
     case Kind::Hold:
         break;
+    case Kind::NewEngine:
+        newestEntry_.reset();
+        break;
     default:
         entryNews(news);
         loadNews(news);
         break;
     }
+    if (news.kind == Kind::StartFile || news.kind == Kind::CueAdded || news.kind == Kind::ReloadAdded)
+        newestEntry_ = std::max(newestEntry_.value_or(news.entry), news.entry);
     advanceOpen();
     // A re-load carries the place in its own load.
     if (reloading_)
@@ -121,7 +126,9 @@ void MediaDeviceModel::forget()
     int generations[watchedCount];
     std::copy(std::begin(generations_), std::end(generations_), generations);
     const int cueSerial = cueSerial_;
+    const std::optional<std::int64_t> newestEntry = newestEntry_;
     *this = MediaDeviceModel();
+    newestEntry_ = newestEntry;
     // Reports of the file before stay stale for good, and so do answers to its cues.
     for (int watched = 0; watched < watchedCount; ++watched)
         generations_[watched] = generations[watched] + 1;
@@ -297,6 +304,12 @@ int MediaDeviceModel::position()
     return lengthMs_ > 0 ? position : std::max(position, 1);
 }
 
+bool MediaDeviceModel::clockReadable() const
+{
+    return mode_ == Mode::Playing && !seekPendingMs_ && !reloading_ && !waitsForOpen()
+           && (cue_ == Cue::None || cue_ == Cue::Sent);
+}
+
 int MediaDeviceModel::clockPosition()
 {
     int position = timePosMs_.value_or(floorMs_.value_or(0));
@@ -317,7 +330,7 @@ void MediaDeviceModel::loadNews(const News& news)
         return; // news of a load no longer waited for
     switch (news.kind) {
     case Kind::StartFile:
-        if (!entry_)
+        if (!entry_ && (!newestEntry_ || news.entry > *newestEntry_))
             entry_ = news.entry;
         break;
     case Kind::FileLoaded:
@@ -557,6 +570,7 @@ void MediaDeviceModel::cuedClock(std::optional<int> value)
     mode_ = Mode::Stopped;
     standsAtEnd_ = true;
     requests_ |= AnnounceEnd;
+    requests_ |= ObserveAfresh; // the clock no longer reported
 }
 
 // A command for our file while the engine plays the cued entry: our file

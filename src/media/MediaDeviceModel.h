@@ -14,7 +14,12 @@
 // property) and the model keeps the last report. A report is taken only when
 // it was read after the device's last command that could change it: each
 // command renews the watch of the values it changes (a new generation), and a
-// report of an older generation is dropped. The end of playback is never
+// report of an older generation is dropped. The engine's clock moves on every
+// few milliseconds while it plays; it is reported only in the cued moment
+// (clockReported()), when the next entry's first sound must be noticed at once.
+// Otherwise the adapter reads it when it is wanted (clockReadable(): a
+// question, a pause) and hands the read in as a report of the current
+// generation (a read comes after every request already sent). The end of playback is never
 // taken from a report: a report of the pause was seen to be older than the
 // Play before it. It is taken from an end check, questions sent behind every
 // request already sent, whose answers the engine gives in that order.
@@ -80,12 +85,13 @@
 //   Sent      cue added (entry e)     Sent, e the cued entry       -
 //   Sent      coming file renamed     - (then Sent again)          cue withdrawn
 //   Sent      pause, seek             -                            cue withdrawn first
-//   Sent      end-file of our entry   Started: our file decoded   observe the clock afresh
+//   Sent      end-file of our entry   Started: our file decoded   report the clock as it moves
 //             (e known)               to its end, its last sound
 //                                     still to be heard; Playing
 //                                     at length - 1
-//   Started   the engine's clock      Heard: Stopped, AtEnd        - (the end is announced)
-//             (of e) above 0
+//   Started   the engine's clock      Heard: Stopped, AtEnd        the clock no longer
+//             (of e) above 0                                      reported (the end is
+//                                                                 announced)
 //   Started   coming file renamed     Stopped, AtEnd, re-loading   our file again, paused, at
 //             (or its file changed),                              its end: e falls silent
 //             or end-file of e
@@ -106,6 +112,9 @@
 //             event loop (hold)
 // Reports and restarts of any other entry than ours are no news of our file.
 // Open and Close forget the coming file.
+// Open's entry is the first one the engine starts after the load that is
+// newer than every entry made before (by a re-load or a cue still on its way
+// when Open began): their news is not the load's.
 // Open's wait (openStep), one "until" after the other:
 //   Loading   until the file is loaded and the engine has said whether it has
 //             video and how long it is;
@@ -137,7 +146,7 @@ public:
         PauseEngine = 1u << 0,
         UnpauseEngine = 1u << 1,
         SeekEngine = 1u << 2, // to seekTarget()
-        ObserveAfresh = 1u << 3, // renew the watches whose generation changed
+        ObserveAfresh = 1u << 3, // renew the watches whose generation changed (or no longer wanted)
         CheckEnd = 1u << 4, // ask the engine whether it has reached the end and paused
         ReadStartedLength = 1u << 5, // a disc track's length, now that it has started
         ShowHeldFrame = 1u << 6, // draw the engine's current picture on the display
@@ -173,6 +182,10 @@ public:
     bool pictureShown() const { return pictureShown_; }
     bool endCheckOutstanding() const { return endCheckOutstanding_; }
     Cue cue() const { return cue_; }
+    // Whether the engine reports its clock as it moves (observed), and
+    // whether a read of it now is our file's position while it plays.
+    bool clockReported() const { return cue_ == Cue::Started; }
+    bool clockReadable() const;
     // Whether Open of the coming file takes over the engine's entry playing it.
     bool canTakeOver() const { return cue_ == Cue::Started || cue_ == Cue::Heard; }
     // Open took over an entry that still plays: held when nothing plays it on.
@@ -263,6 +276,9 @@ private:
     bool reloading_ = false;
     std::optional<std::int64_t> reloadEntry_;
     bool reloadStarted_ = false;
+    // The newest entry the engine is known to have made (the engine numbers
+    // them upwards): a load's own entry is newer than any before it.
+    std::optional<std::int64_t> newestEntry_;
 };
 
 // One thing that happened: a command of the device or news from the engine.
@@ -299,6 +315,7 @@ struct MediaDeviceModel::News {
         ReloadAdded, // entry: our file loaded again
         TakeOver, // lengthKnown: Open of the coming file, cued and started
         Hold, // the event loop turned after a take over: Play did not follow
+        NewEngine, // the device started an engine afresh (its entries count from 1 again)
     };
     Kind kind = Kind::Asked;
     LengthKnown lengthKnown = LengthKnown::OnLoad;

@@ -12,10 +12,6 @@ namespace {
 
 using Watched = MediaDeviceModel::Watched;
 
-// How often a playing device asks for the coming file between the commands
-// that ask for it anyway.
-constexpr int comingReviewMs = 100;
-
 } // namespace
 
 void MediaDevice::tell(const News& news)
@@ -92,13 +88,21 @@ void MediaDevice::serveRequests()
     }
 }
 
+// The clock is observed only while the model wants it reported; otherwise it
+// is read when wanted (readClock), which spares the window's thread a wake-up
+// for every few milliseconds of sound played.
 void MediaDevice::observeAfresh()
 {
+    constexpr int notObserved = -1;
     for (int watched = 0; watched < MediaDeviceModel::watchedCount; ++watched) {
-        const int generation = engine->model.generation(Watched(watched));
+        const bool reported = Watched(watched) != Watched::TimePos || engine->model.clockReported();
+        const int generation = reported ? engine->model.generation(Watched(watched)) : notObserved;
         if (engine->observed[watched] == generation)
             continue;
-        MediaEngineNews::observe(engine->mpv->handle(), Watched(watched), generation, engine->observed[watched]);
+        if (generation == notObserved)
+            MediaEngineNews::unobserve(engine->mpv->handle(), Watched(watched), engine->observed[watched]);
+        else
+            MediaEngineNews::observe(engine->mpv->handle(), Watched(watched), generation, engine->observed[watched]);
         engine->observed[watched] = generation;
     }
 }

@@ -45,6 +45,7 @@ constexpr std::array kindNames{
     KindName{Kind::ReloadAdded, "reload-added", Fields::Entry},
     KindName{Kind::TakeOver, "take-over", Fields::LengthKnown},
     KindName{Kind::Hold, "hold", Fields::None},
+    KindName{Kind::NewEngine, "new-engine", Fields::None},
 };
 
 constexpr std::array<const char*, MediaDeviceModel::watchedCount> watchedNames{

@@ -94,6 +94,7 @@ std::optional<News> Reader::read(const mpv_event& event, Lengths lengths)
     const int generation = int(event.reply_userdata >> 8);
     switch (event.event_id) {
     case MPV_EVENT_START_FILE: {
+        ++entryChanges_;
         News started = news(Kind::StartFile);
         started.entry = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
         return started;
@@ -101,6 +102,7 @@ std::optional<News> Reader::read(const mpv_event& event, Lengths lengths)
     case MPV_EVENT_FILE_LOADED:
         return news(Kind::FileLoaded);
     case MPV_EVENT_END_FILE: {
+        ++entryChanges_;
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         News ended = news(Kind::EndFile);
         ended.entry = end->playlist_entry_id;
@@ -189,6 +191,19 @@ void observe(mpv_handle* mpv, Watched watched, int generation, int generationBef
     const std::uint64_t kind = Watch + std::uint64_t(watched);
     mpv_unobserve_property(mpv, tagged(kind, generationBefore));
     mpv_observe_property(mpv, tagged(kind, generation), property.name, property.format);
+}
+
+void unobserve(mpv_handle* mpv, Watched watched, int generation)
+{
+    mpv_unobserve_property(mpv, tagged(Watch + std::uint64_t(watched), generation));
+}
+
+std::optional<int> readClock(mpv_handle* mpv)
+{
+    double seconds = 0;
+    if (mpv_get_property(mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
+        return std::nullopt;
+    return secondsToMs(seconds);
 }
 
 void checkEnd(mpv_handle* mpv, int generation)

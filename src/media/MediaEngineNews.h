@@ -42,8 +42,12 @@ Lengths lengthsFor(MediaDeviceModel::LengthKnown lengthKnown);
 class Reader {
 public:
     std::optional<MediaDeviceModel::News> read(const mpv_event& event, Lengths lengths);
+    // How many times the engine has left or started an entry: a read of its
+    // clock is of the entry it played when no such news came since.
+    std::uint64_t entryChanges() const { return entryChanges_; }
 
 private:
+    std::uint64_t entryChanges_ = 0;
     std::optional<MediaDeviceModel::News> readReply(const mpv_event& event, Lengths lengths);
     std::optional<MediaDeviceModel::News> readCommandReply(const mpv_event& event);
     std::optional<bool> endReachedAnswer;
@@ -53,6 +57,10 @@ private:
 // the engine's first report comes from a read made after every request
 // already sent to it.
 void observe(mpv_handle* mpv, MediaDeviceModel::Watched watched, int generation, int generationBefore);
+// Observes it no longer.
+void unobserve(mpv_handle* mpv, MediaDeviceModel::Watched watched, int generation);
+// The engine's clock now, in milliseconds (none while it has no position).
+std::optional<int> readClock(mpv_handle* mpv);
 // Asks whether the end is reached and the engine paused, behind every request
 // already sent to it.
 void checkEnd(mpv_handle* mpv, int generation);

@@ -4,6 +4,7 @@
 
 #include <QDBusArgument>
 #include <QDBusInterface>
+#include <QFile>
 #include <QTest>
 #include <QUrl>
 
@@ -85,7 +86,9 @@ QString GaplessRun::start(const QStringList& files)
     QString why;
     if (!m_recording->start(&why))
         return why;
-    m_player.process().setProcessEnvironment(m_sound.environmentFor(m_bus.environment()));
+    QProcessEnvironment environment = m_sound.environmentFor(m_bus.environment());
+    environment.insert(QStringLiteral("ORVIN_MEDIA_TRACE"), m_traceFolder.filePath(QStringLiteral("media.trace")));
+    m_player.process().setProcessEnvironment(environment);
     const QString failure =
         m_player.start(QStringLiteral(ORVIN_PLAYER_PATH), QStringList{QStringLiteral("--from-desktop")} + files);
     if (!failure.isEmpty())
@@ -116,6 +119,21 @@ QString GaplessRun::playbackStatus() const
         return {};
     QDBusInterface player(MediaControlsName, MediaControlsPath, PlayerInterface, *m_connection);
     return player.property("PlaybackStatus").toString();
+}
+
+QString GaplessRun::diagnosis() const
+{
+    QString text = QStringLiteral("heard:\n%1\nshown:").arg(QString::fromStdString(GapMeter::describe(reading())));
+    for (const ShownChange& change : m_shown)
+        text += QStringLiteral("\n  %1 ms %2 %3").arg(change.clockMs, 0, 'f', 0).arg(change.status, change.url);
+    QFile trace(m_traceFolder.filePath(QStringLiteral("media.trace")));
+    if (trace.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = trace.readAll().split('\n');
+        text += QStringLiteral("\nthe media device's last news and answers:");
+        for (qsizetype i = std::max<qsizetype>(0, lines.size() - 80); i < lines.size(); ++i)
+            text += QStringLiteral("\n  ") + QString::fromUtf8(lines[i]);
+    }
+    return text;
 }
 
 qlonglong GaplessRun::position() const

@@ -14,6 +14,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <memory>
@@ -96,6 +97,9 @@ public:
     QString playbackStatus() const;
     // Where the player stands, as its media controls say (µs).
     qlonglong position() const;
+    // For a failure's message: what was heard, what the media controls
+    // showed and the last of what the player's media device went through.
+    QString diagnosis() const;
 
 private slots:
     void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
@@ -109,4 +113,5 @@ private:
     std::unique_ptr<QDBusConnection> m_connection;
     PlayerUnderX::Player m_player;
     std::vector<ShownChange> m_shown;
+    QTemporaryDir m_traceFolder; // the player's media device writes its trace here
 };

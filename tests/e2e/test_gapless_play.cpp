@@ -112,7 +112,8 @@ void GaplessPlayTest::expectJoin(GaplessRun& run, const AlbumFile& before, const
                                  const AlbumFile& after, double targetMs)
 {
     const double fromClock = run.recording().clockMsAt(0);
-    QVERIFY2(run.waitForTone(after.firstHz()).has_value(), "the next row never sounded");
+    if (!run.waitForTone(after.firstHz()))
+        QFAIL(qPrintable(QStringLiteral("the next row never sounded\n") + run.diagnosis()));
     const HeardJoin join = run.join(before.lastHz(), after.firstHz());
     QVERIFY2(join.found, "the last second of the row before was not heard ahead of the next row");
     qInfo("join %s → %s: %s", qPrintable(QFileInfo(before.path()).fileName()), qPrintable(QFileInfo(afterPath).fileName()),

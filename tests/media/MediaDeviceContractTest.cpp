@@ -358,12 +358,18 @@ private slots:
     void seekAheadSoonAfterResumingLandsOnItsTarget_data()
     {
         QTest::addColumn<QString>("format");
-        for (const char* format : {"wav", "mp3", "ogg", "wma", "avi"})
-            QTest::newRow(format) << QString::fromLatin1(format);
+        QTest::addColumn<int>("overshootMs");
+        for (const char* format : {"wav", "mp3", "ogg", "avi"})
+            QTest::newRow(format) << QString::fromLatin1(format) << 0;
+        // The engine's exact seek into a wma lands up to two of its 46 ms
+        // frames past a target just after a packet's start (the decoder's
+        // first frames after a seek give no sound), and plays on from there.
+        QTest::newRow("wma") << QStringLiteral("wma") << 100;
     }
     void seekAheadSoonAfterResumingLandsOnItsTarget()
     {
         QFETCH(QString, format);
+        QFETCH(int, overshootMs);
         MediaDevice device;
         open(device, MediaFixtures::tone(format, 30, "thirty"));
         for (int round = 0; round < 6; ++round) {
@@ -377,12 +383,14 @@ private slots:
             device.Play();
             QTest::qWait(300 + (round % 3) * 400);
             const int target = device.CurrentPosition() + 500 + (round % 2) * 500;
+            // The time since the seek counts from the command: the engine
+            // plays on from Play's request, before Play returns.
+            QElapsedTimer sinceSeek;
+            sinceSeek.start();
             device.SeekTo(target);
             device.Play();
 
             const QString where = QString("round %1, resumed at %2, sought to %3: ").arg(round).arg(resume).arg(target);
-            QElapsedTimer sinceSeek;
-            sinceSeek.start();
             int position = device.CurrentPosition();
             while (position < target + 300 && sinceSeek.elapsed() < 5000) {
                 QVERIFY2(position >= target - 50, qPrintable(where + QString::number(position)));
@@ -392,7 +400,7 @@ private slots:
             QVERIFY2(position >= target + 300, qPrintable(where + "still at " + QString::number(position)));
             // Moved on from the target, not from before it: the position keeps
             // pace with the time since the seek.
-            QVERIFY2(position <= target + sinceSeek.elapsed() + 50, qPrintable(where + QString::number(position)));
+            QVERIFY2(position <= target + sinceSeek.elapsed() + 50 + overshootMs, qPrintable(where + QString::number(position)));
         }
     }
 
@@ -427,18 +435,23 @@ private slots:
         connect(&device, &MediaDevice::tagsRead, this, [&](const TrackTags& tags) { told.append(tags); });
 
         open(device, tagged);
-        open(device, MediaFixtures::tone("wav", toneSeconds)); // before the first one's tags came
-        QTRY_COMPARE(told.size(), 1);
-        QVERIFY(told.last().isEmpty());
+        open(device, MediaFixtures::tone("wav", toneSeconds)); // most often before the first one's tags came
+        QTRY_VERIFY(!told.isEmpty() && told.last().isEmpty());
+        // The first file's tags, if the engine answered before the second
+        // Open began, were told while it was open: never after the second's.
+        QVERIFY(told.size() <= 2);
+        if (told.size() == 2)
+            QCOMPARE(told.first().title, QString("Първа"));
+        const qsizetype beforeThird = told.size();
         open(device, tagged);
-        QTRY_COMPARE(told.size(), 2);
+        QTRY_COMPARE(told.size(), beforeThird + 1);
         QCOMPARE(told.last().title, QString("Първа"));
         QCOMPARE(told.last().artists, QStringList{"Изпълнител"});
 
         device.FileName = folder.filePath("missing.ogg");
         QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, device.Open());
         QTest::qWait(300);
-        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.size(), beforeThird + 1);
     }
 
     // The engine started ahead (while the user chooses a file) is the one

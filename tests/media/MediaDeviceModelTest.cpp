@@ -333,6 +333,15 @@ private slots:
         run("taken over and not played: stopped at 0 for good",
             started + "changed time-pos 3 20\ntake-over on-load\nvideo-track no\nload-length 4000\n= stopped 0 4000\n"
                       "hold\nrestart\nchanged time-pos 7 0\n= stopped 0 4000\nplay\nchanged time-pos 7 40\n= playing 40 4000");
+        // Seen under load: the advance opened another file while our file
+        // was still being loaded again; the re-load's entry started and
+        // ended inside that Open, which is no failure of it.
+        run("Open while our file is loaded again: the re-load's entry is not the Open's",
+            started + "coming yes\nreload-added 3\n= stopped 3000 3000\nclose\nopen on-load\nend-file 2 0\nstart-file 3\n"
+                      "end-file 3 0\nstart-file 4\nfile-loaded\nvideo-track no\nload-length 2000\n= stopped 0 2000");
+        run("an engine started afresh numbers its entries from 1 again",
+            opened + "close\nnew-engine\nopen on-load\nstart-file 1\nfile-loaded\nvideo-track no\nload-length 2000\n"
+                     "= stopped 0 2000");
         run("a disc track waits for its length read once started",
             "open on-start\nstart-file 1\nfile-loaded\nvideo-track no\nload-length 1987\nrestart\n"
                "started-length 2000\n= stopped 0 2000");
@@ -356,7 +365,10 @@ private slots:
         for (const char* line : {"open on-load", "start-file 1", "file-loaded", "video-track no", "load-length 3000"})
             feed(line);
         QVERIFY(!(feed("coming yes") & MediaDeviceModel::CueEngine)); // not while stopped
+        QVERIFY(!model.clockReadable());
         QVERIFY(feed("play") & MediaDeviceModel::CueEngine);
+        // While it plays its clock is read when wanted, not reported.
+        QVERIFY(model.clockReadable() && !model.clockReported());
         const unsigned renamed = feed("coming yes");
         QVERIFY(renamed & MediaDeviceModel::UncueEngine);
         QVERIFY(renamed & MediaDeviceModel::CueEngine);
@@ -366,11 +378,18 @@ private slots:
         QVERIFY(feed("coming yes") & MediaDeviceModel::CueEngine);
         feed(("cue-added " + std::to_string(model.cueSerial()) + " 2").c_str());
         QCOMPARE(model.cue(), MediaDeviceModel::Cue::Sent);
+        QVERIFY(model.clockReadable() && !model.clockReported());
         QVERIFY(feed("end-file 1 0") & MediaDeviceModel::ObserveAfresh);
         QCOMPARE(model.cue(), MediaDeviceModel::Cue::Started);
+        // The cued entry's clock is reported as it moves (its first sound is
+        // heard once it runs), and is not our file's to read.
+        QVERIFY(model.clockReported() && !model.clockReadable());
         feed("start-file 2");
-        QVERIFY(feed(("changed time-pos " + std::to_string(model.generation(MediaDeviceModel::Watched::TimePos)) + " 5").c_str())
-                & MediaDeviceModel::AnnounceEnd);
+        const unsigned heard =
+            feed(("changed time-pos " + std::to_string(model.generation(MediaDeviceModel::Watched::TimePos)) + " 5").c_str());
+        QVERIFY(heard & MediaDeviceModel::AnnounceEnd);
+        QVERIFY(heard & MediaDeviceModel::ObserveAfresh);
+        QVERIFY(!model.clockReported() && !model.clockReadable());
         QVERIFY(model.canTakeOver());
         const unsigned sought = feed("seek 1000");
         QVERIFY(sought & MediaDeviceModel::ReloadEngine);
