@@ -22,7 +22,11 @@
 // Usage: orvin-bench-playback [--stalls] play|wind FILE SECONDS [BEFORE]
 //        orvin-bench-playback [--stalls] advance|advance-bare FILE SECONDS BEFORE
 
+// (An older tree measured with --against may have no description of tracks.)
+#if __has_include("desktop/TrackDescription.h")
 #include "desktop/TrackDescription.h"
+#define ORVIN_BENCH_DESCRIBES_TRACKS 1
+#endif
 #include "forms/OrvinProgram.h"
 #include "media/OneHeap.h"
 #include "toolkit/GuardedApplication.h"
@@ -91,9 +95,14 @@ int main(int argc, char** argv)
     }
     form.StringGrid1->setCell(entries.size(), TForm1::PlaceholderText);
     QTemporaryDir cache;
+#ifdef ORVIN_BENCH_DESCRIBES_TRACKS
     std::optional<TrackDescription> description;
     if (args[1] != "advance-bare")
         description.emplace(*form.MediaPlayer1, cache.path());
+    const auto coverShown = [&] { return description && !description->artUrl().isEmpty(); };
+#else
+    const auto coverShown = [] { return false; };
+#endif
     LoopStalls stalls;
     if (advance) {
         form.CurrentRow = 0;
@@ -110,7 +119,7 @@ int main(int argc, char** argv)
             std::printf(" away_median_ms=%.2f away_max_ms=%.2f late_median_ms=%.2f late_max_ms=%.2f", away.medianMs,
                         away.maxMs, late.medianMs, late.maxMs);
         }
-        std::printf(" row=%d cover=%d\n", form.CurrentRow, description && !description->artUrl().isEmpty() ? 1 : 0);
+        std::printf(" row=%d cover=%d\n", form.CurrentRow, coverShown() ? 1 : 0);
         return 0;
     }
     if (!before.isEmpty()) {

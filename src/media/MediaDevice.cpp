@@ -33,6 +33,7 @@ MediaDevice::MediaDevice(QObject* parent) : QObject(parent), engine(std::make_un
 {
     engine->trace = openTrace();
     engine->endStretch.setSingleShot(true);
+    engine->endStretch.setTimerType(Qt::PreciseTimer); // (not early: the review is spaced by the same period)
     connect(&engine->endStretch, &QTimer::timeout, this, [this] {
         drainEvents(); // (asks for the coming file)
         readClock();

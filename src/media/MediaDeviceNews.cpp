@@ -133,4 +133,7 @@ void MediaDevice::drainEvents()
         engine->comingReview.setRemainingTime(comingReviewMs);
         reviewComingFile();
     }
+    // Playing again after a seek, say: the next look at the file is timed.
+    if (!engine->endStretch.isActive())
+        followToTheEnd();
 }
