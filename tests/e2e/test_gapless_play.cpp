@@ -29,6 +29,14 @@ namespace {
 
 constexpr double SameKindMs = 0;
 constexpr double AcrossKindsMs = 50;
+// Sound of the two seconds at a join that may go unheard where there is no
+// silence: the meter's blocks at the edges of a pitch (seen up to 8 ms).
+constexpr double MissingAtAJoinMs = 30;
+// The same where the next row changed in the row's last half second: a
+// change that reaches the engine once it has gone on into the row cued
+// before drops what the sound output still held of this row (its buffer,
+// a tenth of a second), so that the row passed over is never heard.
+constexpr double LateChangeMissingMs = 150;
 
 // An album of files of the given kinds, each of `seconds`, their pitches
 // running on from file to file.
@@ -80,7 +88,7 @@ private:
     // The join from `before` into `after` is heard within `targetMs` of
     // silence, and the media controls turn to `after` as it sounds.
     void expectJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath, const AlbumFile& after,
-                    double targetMs);
+                    double targetMs, double missingMs = MissingAtAJoinMs);
     // `file`, the last row, plays to its end; then the player stands paused
     // and silent.
     void expectEndOfList(GaplessRun& run, const AlbumFile& file);
@@ -109,7 +117,7 @@ bool GaplessPlayTest::started(GaplessRun& run, const QStringList& files)
 }
 
 void GaplessPlayTest::expectJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath,
-                                 const AlbumFile& after, double targetMs)
+                                 const AlbumFile& after, double targetMs, double missingMs)
 {
     const double fromClock = run.recording().clockMsAt(0);
     if (!run.waitForTone(after.firstHz()))
@@ -128,6 +136,12 @@ void GaplessPlayTest::expectJoin(GaplessRun& run, const AlbumFile& before, const
              qPrintable(QStringLiteral("%1 ms of silence between the rows (at most %2 ms)")
                             .arg(join.silenceMs, 0, 'f', 1)
                             .arg(targetMs)));
+    // Sound lost without a silence is the player's: the end of the row
+    // before cut off, or the next row's start skipped.
+    QVERIFY2(join.missingMs <= missingMs,
+             qPrintable(QStringLiteral("%1 ms of the two seconds at the join not heard, without a silence\n%2")
+                            .arg(join.missingMs, 0, 'f', 1)
+                            .arg(run.diagnosis())));
 
     // What the media controls show turns with what is heard.
     const double heardAt = run.recording().clockMsAt(join.nextStartsMs);
@@ -248,7 +262,7 @@ void GaplessPlayTest::rowMarkedHalfASecondBeforeTheEnd()
     QVERIFY(run.waitForRecordingPast(last->startMs + 500));
     QVERIFY(run.pressKey(QStringLiteral("Down")));
     QVERIFY(run.pressKey(QStringLiteral("Down")));
-    expectJoin(run, album[0], paths[2], album[2], SameKindMs);
+    expectJoin(run, album[0], paths[2], album[2], SameKindMs, LateChangeMissingMs);
     if (QTest::currentTestFailed())
         return;
     expectEndOfList(run, album[2]);
@@ -293,7 +307,7 @@ void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd()
         const QString partial = paths[1] + QStringLiteral(".new");
         QVERIFY(QFile::copy(replacementPath, partial));
         QVERIFY(std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(paths[1]).constData()) == 0);
-        expectJoin(run, album[0], paths[1], replacement, SameKindMs);
+        expectJoin(run, album[0], paths[1], replacement, SameKindMs, LateChangeMissingMs);
     } else {
         QVERIFY(QFile::remove(paths[1]));
         const double endOfA = last->startMs + 1000;
