@@ -265,7 +265,8 @@ void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd_data()
 // Rows A, B, C, copied into a folder of the test's: half a second before A
 // ends, B's file is deleted, or replaced by a file of other pitches. B's old
 // sound is never heard: a deleted file fails to open as any file that cannot
-// be opened (nothing plays after A); a replaced one plays as it is now.
+// be opened (a message, and nothing plays after A); a replaced one plays as
+// it is now.
 void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd()
 {
     QFETCH(bool, replaced);
@@ -288,6 +289,7 @@ void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd()
     const std::optional<GapMeter::Tone> last = run.waitForTone(album[0].lastHz());
     QVERIFY2(last.has_value(), "the last second of the first row never sounded");
     QVERIFY(run.waitForRecordingPast(last->startMs + 500));
+    const int windows = run.visibleWindows();
     if (replaced) {
         const QString partial = paths[1] + QStringLiteral(".new");
         QVERIFY(QFile::copy(replacementPath, partial));
@@ -298,6 +300,7 @@ void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd()
         const double endOfA = last->startMs + 1000;
         QVERIFY(run.waitForRecordingPast(endOfA + 1500));
         QVERIFY2(run.silentFrom(endOfA + 50), "a sound after the first row, whose next file was gone");
+        QVERIFY2(waitFor([&] { return run.visibleWindows() > windows; }), "no message that the file could not be opened");
         QCOMPARE(run.player().process().state(), QProcess::Running);
     }
     for (int second = 0; second < album[1].seconds; ++second)
