@@ -144,6 +144,15 @@ qlonglong GaplessRun::position() const
     return player.property("Position").toLongLong();
 }
 
+int GaplessRun::visibleWindows()
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(m_player.process().processId())});
+    waitFor([&] { return search.state() == QProcess::NotRunning; }, 20000);
+    return int(QString::fromLocal8Bit(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+}
+
 bool GaplessRun::pointAtWindow()
 {
     const QPoint at = m_player.onScreen(RestingPlace);
@@ -205,23 +214,17 @@ bool GaplessRun::heard(double hz) const
 HeardJoin GaplessRun::join(double lastHzBefore, double firstHzAfter) const
 {
     const GapMeter::Reading reading = this->reading();
+    const GapMeter::Join heard = GapMeter::joinOf(reading, lastHzBefore, firstHzAfter);
     HeardJoin join;
-    const GapMeter::Tone* after = GapMeter::toneOf(reading, firstHzAfter);
-    if (!after)
-        return join;
-    // The last tone of the pitch before, ahead of the next file's first.
-    const GapMeter::Tone* before = nullptr;
-    for (const GapMeter::Tone& tone : reading.tones)
-        if (tone.startMs < after->startMs && GapMeter::samePitch(tone.hz, lastHzBefore))
-            before = &tone;
-    if (!before)
+    if (!heard.found)
         return join;
     join.found = true;
-    join.silenceMs = GapMeter::silenceBetween(reading, *before, *after);
-    join.nextStartsMs = after->startMs;
+    join.silenceMs = heard.silenceMs;
+    join.nextStartsMs = heard.after.startMs;
     // (the next file's first second may still be sounding)
-    const double afterHeard = after->endMs < m_recording->recordedMs() - 50 ? heardMs(reading, *after) : 1000;
-    join.missingMs = std::max(0.0, 1000 - heardMs(reading, *before)) + std::max(0.0, 1000 - afterHeard);
+    const bool afterWhole = heard.after.endMs < m_recording->recordedMs() - 50;
+    join.missingMs = std::max(0.0, 1000 - heardMs(reading, heard.before))
+                   + (afterWhole ? std::max(0.0, 1000 - heardMs(reading, heard.after)) : 0.0);
     return join;
 }
 

@@ -95,6 +95,8 @@ public:
     // moments of the steady clock.
     bool stoppedBetween(double fromClockMs, double toClockMs) const;
     QString playbackStatus() const;
+    // How many windows of the player the X server shows.
+    int visibleWindows();
     // Where the player stands, as its media controls say (µs).
     qlonglong position() const;
     // For a failure's message: what was heard, what the media controls

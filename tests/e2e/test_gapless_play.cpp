@@ -86,14 +86,19 @@ private:
     // Starts a run with the album; false (after QSKIP or QFAIL) when it cannot.
     bool started(GaplessRun& run, const QStringList& files);
     // The join from `before` into `after` is heard within `targetMs` of
-    // silence, and the media controls turn to `after` as it sounds.
-    void expectJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath, const AlbumFile& after,
+    // silence, and the media controls turn to `after` as it sounds. False
+    // when the test cannot go on (failed, or skipped: the sound server fell
+    // behind at the join).
+    bool expectJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath, const AlbumFile& after,
                     double targetMs, double missingMs = MissingAtAJoinMs);
     // `file`, the last row, plays to its end; then the player stands paused
     // and silent.
     void expectEndOfList(GaplessRun& run, const AlbumFile& file);
     // Pause is silent and Play goes on from there; the time runs.
     void expectPauseAndPlay(GaplessRun& run);
+    void checkJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath, const AlbumFile& after,
+                   double targetMs, double missingMs);
+    bool m_skipped = false; // the last join could not be judged
 };
 
 void GaplessPlayTest::initTestCase()
@@ -116,9 +121,17 @@ bool GaplessPlayTest::started(GaplessRun& run, const QStringList& files)
     return true;
 }
 
-void GaplessPlayTest::expectJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath,
+bool GaplessPlayTest::expectJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath,
                                  const AlbumFile& after, double targetMs, double missingMs)
 {
+    checkJoin(run, before, afterPath, after, targetMs, missingMs);
+    return !QTest::currentTestFailed() && !m_skipped;
+}
+
+void GaplessPlayTest::checkJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath,
+                                const AlbumFile& after, double targetMs, double missingMs)
+{
+    m_skipped = false;
     const double fromClock = run.recording().clockMsAt(0);
     if (!run.waitForTone(after.firstHz()))
         QFAIL(qPrintable(QStringLiteral("the next row never sounded\n") + run.diagnosis()));
@@ -129,7 +142,8 @@ void GaplessPlayTest::expectJoin(GaplessRun& run, const AlbumFile& before, const
     qInfo("the recording so far:\n%s", GapMeter::describe(run.reading()).c_str());
     // A sound server that falls behind leaves a silence and loses sound with
     // it; a hole the player leaves keeps both seconds whole.
-    if (join.silenceMs > targetMs && join.missingMs >= join.silenceMs - targetMs)
+    m_skipped = join.silenceMs > targetMs && join.missingMs >= join.silenceMs - targetMs;
+    if (m_skipped)
         QSKIP(qPrintable(QStringLiteral("the sound server fell behind at the join (%1): it cannot be judged from this run")
                              .arg(join.text())));
     QVERIFY2(join.silenceMs <= targetMs,
@@ -216,14 +230,12 @@ void GaplessPlayTest::joinBetweenRows()
         return;
     QVERIFY(run.clickPlayPause());
     QVERIFY2(run.waitForTone(album[0].firstHz()).has_value(), "Play did not sound the first row");
-    expectJoin(run, album[0], paths[1], album[1], targetMs);
-    if (QTest::currentTestFailed())
+    if (!expectJoin(run, album[0], paths[1], album[1], targetMs))
         return;
     expectPauseAndPlay(run);
     if (QTest::currentTestFailed())
         return;
-    expectJoin(run, album[1], paths[2], album[2], SameKindMs);
-    if (QTest::currentTestFailed())
+    if (!expectJoin(run, album[1], paths[2], album[2], SameKindMs))
         return;
     expectEndOfList(run, album[2]);
 }
@@ -238,11 +250,9 @@ void GaplessPlayTest::threeRowsInARow()
         return;
     QVERIFY(run.pressKey(QStringLiteral("space"))); // Play, the list having the focus
     QVERIFY2(run.waitForTone(album[0].firstHz()).has_value(), "Play did not sound the first row");
-    expectJoin(run, album[0], paths[1], album[1], SameKindMs);
-    if (QTest::currentTestFailed())
+    if (!expectJoin(run, album[0], paths[1], album[1], SameKindMs))
         return;
-    expectJoin(run, album[1], paths[2], album[2], SameKindMs);
-    if (QTest::currentTestFailed())
+    if (!expectJoin(run, album[1], paths[2], album[2], SameKindMs))
         return;
     expectEndOfList(run, album[2]);
 }
@@ -262,8 +272,7 @@ void GaplessPlayTest::rowMarkedHalfASecondBeforeTheEnd()
     QVERIFY(run.waitForRecordingPast(last->startMs + 500));
     QVERIFY(run.pressKey(QStringLiteral("Down")));
     QVERIFY(run.pressKey(QStringLiteral("Down")));
-    expectJoin(run, album[0], paths[2], album[2], SameKindMs, LateChangeMissingMs);
-    if (QTest::currentTestFailed())
+    if (!expectJoin(run, album[0], paths[2], album[2], SameKindMs, LateChangeMissingMs))
         return;
     expectEndOfList(run, album[2]);
     for (int second = 0; second < album[1].seconds; ++second)
@@ -272,18 +281,21 @@ void GaplessPlayTest::rowMarkedHalfASecondBeforeTheEnd()
 
 void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd_data()
 {
-    QTest::addColumn<bool>("replaced"); // or deleted
-    QTest::newRow("deleted") << false;
-    QTest::newRow("replaced") << true;
+    QTest::addColumn<QString>("change");
+    QTest::newRow("file deleted") << "file deleted";
+    QTest::newRow("file replaced") << "file replaced";
+    QTest::newRow("row deleted from the list") << "row deleted";
 }
 
-// Rows A, B, C, copied into a folder of the test's: half a second before A
-// ends, B's file is deleted, or replaced by a file of other pitches. B's old
-// sound is never heard: a deleted file fails to open as any file that cannot
-// be opened (nothing plays after A); a replaced one plays as it is now.
+// Rows A, B, C, copied into a folder of the test's. Just before A ends, B's
+// file is deleted, or replaced by a file of other pitches; or B's row is
+// marked and deleted through the list's menu, by keys. B's old sound is never
+// heard: a deleted file fails to open as any file that cannot be opened (a
+// message, and nothing plays after A); a replaced one plays as it is now; a
+// deleted row leaves no file loaded, and A falls silent at once.
 void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd()
 {
-    QFETCH(bool, replaced);
+    QFETCH(QString, change);
     const std::vector<AlbumFile> album = albumOf({kind("mp3"), kind("mp3"), kind("mp3")}, 3);
     AlbumFile replacement = kind("mp3");
     replacement.firstPitch = 9;
@@ -302,17 +314,36 @@ void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd()
     QVERIFY(run.clickPlayPause());
     const std::optional<GapMeter::Tone> last = run.waitForTone(album[0].lastHz());
     QVERIFY2(last.has_value(), "the last second of the first row never sounded");
-    QVERIFY(run.waitForRecordingPast(last->startMs + 500));
-    if (replaced) {
+    const int windows = run.visibleWindows();
+    if (change == QLatin1String("row deleted")) {
+        // (the menu's second item; its first replaces the row's file)
+        QVERIFY(run.pressKey(QStringLiteral("Down")));
+        QVERIFY(run.pressKey(QStringLiteral("shift+F10")));
+        QVERIFY2(waitFor([&] { return run.visibleWindows() > windows; }), "the list's menu did not open");
+        QVERIFY(run.pressKey(QStringLiteral("Down")));
+        QVERIFY(run.pressKey(QStringLiteral("Down")));
+        QVERIFY(run.pressKey(QStringLiteral("Return")));
+        QVERIFY2(run.waitForSilence(300), "A did not fall silent when the row was deleted");
+        const double silentFrom = run.recording().recordedMs() - 300;
+        if (!run.silentFrom(last->startMs + 990))
+            QSKIP("the keys came after the end of the first row: the machine is too slow for this case");
+        QVERIFY(run.waitForRecordingPast(silentFrom + 1500));
+        QVERIFY2(run.silentFrom(silentFrom), "a sound after the row was deleted");
+        QVERIFY2(!run.heard(album[2].firstHz()), "the row after the deleted one played");
+        QCOMPARE(run.player().process().state(), QProcess::Running); // (the menu's last item closes the program)
+    } else if (change == QLatin1String("file replaced")) {
+        QVERIFY(run.waitForRecordingPast(last->startMs + 500));
         const QString partial = paths[1] + QStringLiteral(".new");
         QVERIFY(QFile::copy(replacementPath, partial));
         QVERIFY(std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(paths[1]).constData()) == 0);
         expectJoin(run, album[0], paths[1], replacement, SameKindMs, LateChangeMissingMs);
     } else {
+        QVERIFY(run.waitForRecordingPast(last->startMs + 500));
         QVERIFY(QFile::remove(paths[1]));
         const double endOfA = last->startMs + 1000;
         QVERIFY(run.waitForRecordingPast(endOfA + 1500));
         QVERIFY2(run.silentFrom(endOfA + 50), "a sound after the first row, whose next file was gone");
+        QVERIFY2(waitFor([&] { return run.visibleWindows() > windows; }), "no message that the file could not be opened");
         QCOMPARE(run.player().process().state(), QProcess::Running);
     }
     for (int second = 0; second < album[1].seconds; ++second)
@@ -339,8 +370,7 @@ void GaplessPlayTest::pauseAndSeekInTheLastSecond()
     const double playFrom = run.recording().recordedMs();
     QVERIFY2(waitFor([&] { return !run.silentFrom(playFrom); }), "Play did not sound again");
     QVERIFY(run.pressKey(QStringLiteral("ctrl+Left")));
-    expectJoin(run, album[0], paths[1], album[1], SameKindMs);
-    if (QTest::currentTestFailed())
+    if (!expectJoin(run, album[0], paths[1], album[1], SameKindMs))
         return;
     expectEndOfList(run, album[1]);
 }

@@ -223,6 +223,25 @@ double silenceBetween(const Reading& reading, const Tone& before, const Tone& af
     return total;
 }
 
+Join joinOf(const Reading& reading, double lastHzBefore, double firstHzAfter)
+{
+    Join join;
+    const Tone* after = toneOf(reading, firstHzAfter);
+    if (!after)
+        return join;
+    const Tone* before = nullptr;
+    for (const Tone& tone : reading.tones)
+        if (tone.startMs < after->startMs && samePitch(tone.hz, lastHzBefore))
+            before = &tone;
+    if (!before)
+        return join;
+    join.found = true;
+    join.before = *before;
+    join.after = *after;
+    join.silenceMs = silenceBetween(reading, *before, *after);
+    return join;
+}
+
 std::string describe(const Reading& reading)
 {
     std::multimap<double, std::string> lines;

@@ -46,6 +46,16 @@ const Tone* toneOf(const Reading& reading, double hz, double fromMs = 0);
 // The silence heard between the end of `before` and the start of `after`.
 double silenceBetween(const Reading& reading, const Tone& before, const Tone& after);
 
+// A join between two files: the first tone of pitch `firstHzAfter`, the
+// last tone of pitch `lastHzBefore` ahead of it, and the silence between.
+struct Join {
+    bool found = false;
+    Tone before;
+    Tone after;
+    double silenceMs = 0;
+};
+Join joinOf(const Reading& reading, double lastHzBefore, double firstHzAfter);
+
 // The reading as text, one line each, in time order:
 //   sound FIRST_MS LAST_MS
 //   tone START_MS END_MS HZ

@@ -57,9 +57,13 @@ double SinkRecording::recordedMs() const
     return double(m_samples.size()) * 1000.0 / PrivateSoundServer::Rate;
 }
 
-GapMeter::Reading SinkRecording::reading() const
+const GapMeter::Reading& SinkRecording::reading()
 {
-    return GapMeter::measure(m_samples, PrivateSoundServer::Rate);
+    if (m_measuredSamples == 0 || m_samples.size() >= m_measuredSamples + PrivateSoundServer::Rate / 20) {
+        m_reading = GapMeter::measure(m_samples, PrivateSoundServer::Rate);
+        m_measuredSamples = m_samples.size();
+    }
+    return m_reading;
 }
 
 double SinkRecording::clockMsAt(double recordingMs) const

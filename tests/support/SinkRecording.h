@@ -26,8 +26,9 @@ public:
 
     const std::vector<std::int16_t>& samples() const { return m_samples; }
     double recordedMs() const;
-    // The recording so far, measured.
-    GapMeter::Reading reading() const;
+    // The recording so far, measured (at most 50 ms old: measured again
+    // once that much more is recorded, so that waiting on it costs little).
+    const GapMeter::Reading& reading();
     // The steady clock's time (steadyClockMs) when the recording's moment
     // `recordingMs` sounded.
     double clockMsAt(double recordingMs) const;
@@ -44,4 +45,6 @@ private:
     QByteArray m_oddByte;
     double m_clockOffsetMs = 0; // the clock at the recording's moment 0
     bool m_placed = false;
+    GapMeter::Reading m_reading;
+    size_t m_measuredSamples = 0;
 };
