@@ -313,8 +313,11 @@ bool MediaDeviceModel::clockReadable() const
 int MediaDeviceModel::clockPosition()
 {
     int position = timePosMs_.value_or(floorMs_.value_or(0));
-    // The floor goes once a report since the restart has reached it.
-    if (floorMs_ && timePosMs_ && *timePosMs_ >= *floorMs_)
+    // The floor goes once a report since the restart has passed it: right at
+    // the restart the engine's clock reads the target itself, then may drop
+    // behind it by its sound buffer before it moves on (seen with the clock
+    // read at once).
+    if (floorMs_ && timePosMs_ && *timePosMs_ > *floorMs_)
         floorMs_.reset();
     else if (floorMs_)
         position = *floorMs_;

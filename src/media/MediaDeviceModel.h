@@ -63,7 +63,7 @@
 //   (load restart pending)    restart                 load restart no longer      -
 //                                                     pending (Open: ready)
 //   (seek pending t)          restart                 not pending; floor t        observe afresh
-//   Running with floor f      engine clock >= f       floor none                  -
+//   Running with floor f      engine clock > f        floor none                  -
 //   Playing, no seek pending  asked for an answer,    (unchanged)                 check the end:
 //                             or a pause reported                                 end reached?
 //                                                                                 paused?

@@ -297,6 +297,9 @@ private slots:
             "open on-load\nstart-file 1\nfile-loaded\nvideo-track no\nload-length none\nplay\n= playing 1 0");
         run("a file of unknown length seeks anywhere ahead",
             "open on-load\nstart-file 1\nfile-loaded\nvideo-track no\nload-length none\nseek 90000\n= stopped 90000 0");
+        run("right after a seek's end the clock reads the target, then drops behind it: the floor holds",
+            opened + "play\nseek 2000\nplay\nrestart\nchanged time-pos 4 2000\n= playing 2000 3000\n"
+                     "changed time-pos 4 1890\n= playing 2000 3000\nchanged time-pos 4 2010\n= playing 2010 3000");
         run("the end of another entry is not the end of this load",
             "open on-load\nstart-file 2\nend-file 1 -13\nfile-loaded\nvideo-track no\nload-length 3000\n= stopped 0 3000");
         run("the end of this load's entry fails the Open",
