@@ -21,15 +21,15 @@ constexpr int unknownLengthReviewMs = 1000;
 } // namespace
 
 // A read made while the engine went on into another entry is not our file's
-// position: the events read after it tell.
+// position: the events read after it take the model out of playing our
+// file (the cued moment, or our file loaded again), and the read is dropped.
 void MediaDevice::readClock()
 {
     if (engine->mpv && engine->model.clockReadable()) {
         const int generation = engine->model.generation(MediaDeviceModel::Watched::TimePos);
-        const std::uint64_t entryChanges = engine->news.entryChanges();
         const std::optional<int> clock = MediaEngineNews::readClock(engine->mpv->handle());
         drainEvents();
-        if (clock && engine->news.entryChanges() == entryChanges) {
+        if (clock && engine->model.clockReadable()) {
             News read;
             read.kind = News::Kind::Changed;
             read.watched = MediaDeviceModel::Watched::TimePos;

@@ -94,7 +94,6 @@ std::optional<News> Reader::read(const mpv_event& event, Lengths lengths)
     const int generation = int(event.reply_userdata >> 8);
     switch (event.event_id) {
     case MPV_EVENT_START_FILE: {
-        ++entryChanges_;
         News started = news(Kind::StartFile);
         started.entry = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
         return started;
@@ -102,7 +101,6 @@ std::optional<News> Reader::read(const mpv_event& event, Lengths lengths)
     case MPV_EVENT_FILE_LOADED:
         return news(Kind::FileLoaded);
     case MPV_EVENT_END_FILE: {
-        ++entryChanges_;
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         News ended = news(Kind::EndFile);
         ended.entry = end->playlist_entry_id;

@@ -42,12 +42,8 @@ Lengths lengthsFor(MediaDeviceModel::LengthKnown lengthKnown);
 class Reader {
 public:
     std::optional<MediaDeviceModel::News> read(const mpv_event& event, Lengths lengths);
-    // How many times the engine has left or started an entry: a read of its
-    // clock is of the entry it played when no such news came since.
-    std::uint64_t entryChanges() const { return entryChanges_; }
 
 private:
-    std::uint64_t entryChanges_ = 0;
     std::optional<MediaDeviceModel::News> readReply(const mpv_event& event, Lengths lengths);
     std::optional<MediaDeviceModel::News> readCommandReply(const mpv_event& event);
     std::optional<bool> endReachedAnswer;
