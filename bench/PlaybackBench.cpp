@@ -19,8 +19,13 @@
 // own). "cover=1" at the end of the line says that FILE's cover was found.
 // "advance-bare" is the same without the description: the engine's part.
 //
+// With "open", FILE alone is in the list and the span starts before its
+// double-click: the Open and the reading of its tags and cover lie in it;
+// "open-bare" is the same without the description.
+//
 // Usage: orvin-bench-playback [--stalls] play|wind FILE SECONDS [BEFORE]
 //        orvin-bench-playback [--stalls] advance|advance-bare FILE SECONDS BEFORE
+//        orvin-bench-playback [--stalls] open|open-bare FILE SECONDS
 
 // (An older tree measured with --against may have no description of tracks.)
 #if __has_include("desktop/TrackDescription.h")
@@ -70,8 +75,10 @@ int main(int argc, char** argv)
     if (watchStalls)
         args.removeAt(1);
     const bool advance = args.size() == 5 && (args[1] == "advance" || args[1] == "advance-bare");
-    if (args.size() < 4 || args.size() > 5 || (args[1] != "play" && args[1] != "wind" && !advance)) {
-        std::fprintf(stderr, "usage: orvin-bench-playback [--stalls] play|wind|advance[-bare] FILE SECONDS [BEFORE]\n");
+    const bool open = args.size() == 4 && (args[1] == "open" || args[1] == "open-bare");
+    if (args.size() < 4 || args.size() > 5 || (args[1] != "play" && args[1] != "wind" && !advance && !open)) {
+        std::fprintf(stderr,
+                     "usage: orvin-bench-playback [--stalls] play|wind|advance[-bare]|open[-bare] FILE SECONDS [BEFORE]\n");
         return 2;
     }
     const bool wind = args[1] == "wind";
@@ -97,17 +104,19 @@ int main(int argc, char** argv)
     QTemporaryDir cache;
 #ifdef ORVIN_BENCH_DESCRIBES_TRACKS
     std::optional<TrackDescription> description;
-    if (args[1] != "advance-bare")
+    if (!args[1].endsWith(QLatin1String("-bare")))
         description.emplace(*form.MediaPlayer1, cache.path());
     const auto coverShown = [&] { return description && !description->artUrl().isEmpty(); };
 #else
     const auto coverShown = [] { return false; };
 #endif
     LoopStalls stalls;
-    if (advance) {
+    if (advance || open) {
         form.CurrentRow = 0;
+        if (watchStalls && open)
+            stalls.start();
         form.StringGrid1DblClick();
-        if (watchStalls)
+        if (watchStalls && advance)
             stalls.start();
         runEventsFor(seconds * 1000);
         stalls.stop();

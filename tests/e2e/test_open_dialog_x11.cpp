@@ -104,6 +104,15 @@ void clickOpenButton(qint64 pid, QRect dialogRect)
     }
 }
 
+bool isOneColour(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
+}
+
 bool pressKey(const QString& key)
 {
     QTest::qWait(RestMs);
@@ -191,9 +200,12 @@ void OpenDialogX11Test::chooseAndPlay(const QString& way)
 
     if (way == QLatin1String("double click in the list")) {
         // The dialog shows the track's folder (where the player started, and
-        // where the last file came from); its one file is the list's first row.
-        QTest::qWait(1000);
-        QVERIFY(clickAt(dialogRect.topLeft() + QPoint(dialogRect.width() / 4, 70), 2));
+        // where the last file came from); its one file is the list's first row,
+        // there once the folder is read (an empty row is one colour).
+        const QPoint firstRow = dialogRect.topLeft() + QPoint(dialogRect.width() / 4, 70);
+        QVERIFY2(waitFor([&] { return !isOneColour(screenPixels(QRect(firstRow - QPoint(60, 8), QSize(120, 16)))); }),
+                 "the dialog's list shows no file");
+        QVERIFY(clickAt(firstRow, 2));
     } else {
         QVERIFY(typeText(m_track));
         // The field's list of matching names is up (what must not outlive the dialog).
