@@ -38,6 +38,12 @@ MediaDevice::MediaDevice(QObject* parent) : QObject(parent), engine(std::make_un
         drainEvents(); // (asks for the coming file)
         readClock();
     });
+    engine->firstSound.setSingleShot(true);
+    engine->firstSound.setTimerType(Qt::PreciseTimer);
+    connect(&engine->firstSound, &QTimer::timeout, this, [this] {
+        drainEvents(); // the engine's own word, if it came meanwhile, goes first
+        tell(News::Kind::FirstSoundDue);
+    });
 }
 
 // The engine's destructor frees the render context, then terminates the core,

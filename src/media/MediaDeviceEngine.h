@@ -62,4 +62,5 @@ struct MediaDevice::Engine {
     bool insideOpen = false;
     QDeadlineTimer comingReview; // when a playing device asks for the coming file again
     QTimer endStretch; // the next look at a playing file (followToTheEnd)
+    QTimer firstSound; // when the cued entry's first sound is due (the model's TimeFirstSound)
 };

@@ -80,6 +80,9 @@ void MediaDeviceModel::take(const News& news)
     case Kind::NewEngine:
         newestEntry_.reset();
         break;
+    case Kind::FirstSoundDue:
+        cuedEntryHeard();
+        break;
     default:
         entryNews(news);
         loadNews(news);
@@ -222,7 +225,7 @@ void MediaDeviceModel::changed(Watched watched, int generation, std::optional<in
     }
     switch (watched) {
     case Watched::TimePos:
-        timePosMs_ = value.value_or(0);
+        timePosMs_ = std::max(0, value.value_or(0));
         break;
     case Watched::Duration:
         // During Open the length comes from the load's own answer; while our
@@ -563,11 +566,25 @@ void MediaDeviceModel::cuedEntryFailed()
     reload();
 }
 
-// The cued entry's first sound is heard once its clock runs (it stands below
-// 0 while the sound output still plays our file's last sound).
+// The cued entry's first sound is heard once its clock runs. It stands below
+// 0 while the sound output still plays our file's last sound, by as long as
+// that takes; the engine tells it only as often as it fills the output (every
+// 100 ms for some files), so the moment it will pass 0 is timed as well.
 void MediaDeviceModel::cuedClock(std::optional<int> value)
 {
-    if (cue_ != Cue::Started || value.value_or(0) <= 0)
+    if (cue_ != Cue::Started || !value || *value == 0)
+        return;
+    if (*value < 0) {
+        firstSoundDueMs_ = -*value;
+        requests_ |= TimeFirstSound;
+        return;
+    }
+    cuedEntryHeard();
+}
+
+void MediaDeviceModel::cuedEntryHeard()
+{
+    if (cue_ != Cue::Started)
         return;
     cue_ = Cue::Heard;
     mode_ = Mode::Stopped;

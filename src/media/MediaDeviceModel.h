@@ -90,8 +90,14 @@
 //                                     still to be heard; Playing
 //                                     at length - 1
 //   Started   the engine's clock      Heard: Stopped, AtEnd        the clock no longer
-//             (of e) above 0                                      reported (the end is
-//                                                                 announced)
+//             (of e) above 0, or its                              reported (the end is
+//             first sound due                                     announced)
+//   Started   the engine's clock      (unchanged)                 - (the adapter times
+//             (of e) at -d, below 0:                              e's first sound: due
+//             its first sound plays                               in d ms; the engine
+//             in d ms                                             tells its clock only as
+//                                                                 often as it fills the
+//                                                                 output)
 //   Started   coming file renamed     Stopped, AtEnd, re-loading   our file again, paused, at
 //             (or its file changed),                              its end: e falls silent
 //             or end-file of e
@@ -155,6 +161,7 @@ public:
         CueEngine = 1u << 9, // hand the engine the coming file as its next entry (cueSerial())
         UncueEngine = 1u << 10, // take the next entry back
         ReloadEngine = 1u << 11, // our file again, paused, at seekTarget(), in place of the cued one
+        TimeFirstSound = 1u << 12, // the cued entry's first sound is due in firstSoundDueMs()
     };
     enum class Cue { None, Sent, Started, Heard };
 
@@ -191,6 +198,7 @@ public:
     // Open took over an entry that still plays: held when nothing plays it on.
     bool heldRunning() const { return heldRunning_; }
     int cueSerial() const { return cueSerial_; }
+    int firstSoundDueMs() const { return firstSoundDueMs_; }
 
     // ---- what the adapter does for the model
     unsigned requests() const { return requests_; }
@@ -223,6 +231,7 @@ private:
     void entryNews(const News& news);
     void ourEntryEnded();
     void cuedClock(std::optional<int> value);
+    void cuedEntryHeard();
     void cuedEntryFailed();
     void reload();
     void takeOver(LengthKnown lengthKnown);
@@ -273,6 +282,7 @@ private:
     bool cuedLoaded_ = false;
     bool cuedRestarted_ = false;
     bool heldRunning_ = false;
+    int firstSoundDueMs_ = 0;
     bool reloading_ = false;
     std::optional<std::int64_t> reloadEntry_;
     bool reloadStarted_ = false;
@@ -316,6 +326,7 @@ struct MediaDeviceModel::News {
         TakeOver, // lengthKnown: Open of the coming file, cued and started
         Hold, // the event loop turned after a take over: Play did not follow
         NewEngine, // the device started an engine afresh (its entries count from 1 again)
+        FirstSoundDue, // the time the adapter was asked to wait for the cued entry's first sound is up
     };
     Kind kind = Kind::Asked;
     LengthKnown lengthKnown = LengthKnown::OnLoad;

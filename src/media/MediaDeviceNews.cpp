@@ -85,7 +85,12 @@ void MediaDevice::serveRequests()
             showCurrentFrame(true);
             tell(News::Kind::HeldFrameShown);
         }
+        // The newest word of the clock times it afresh.
+        if (requests & MediaDeviceModel::TimeFirstSound)
+            engine->firstSound.start(engine->model.firstSoundDueMs());
     }
+    if (engine->model.cue() != MediaDeviceModel::Cue::Started)
+        engine->firstSound.stop();
 }
 
 // The clock is observed only while the model wants it reported; otherwise it

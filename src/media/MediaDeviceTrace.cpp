@@ -46,6 +46,7 @@ constexpr std::array kindNames{
     KindName{Kind::TakeOver, "take-over", Fields::LengthKnown},
     KindName{Kind::Hold, "hold", Fields::None},
     KindName{Kind::NewEngine, "new-engine", Fields::None},
+    KindName{Kind::FirstSoundDue, "first-sound-due", Fields::None},
 };
 
 constexpr std::array<const char*, MediaDeviceModel::watchedCount> watchedNames{

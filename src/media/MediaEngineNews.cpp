@@ -35,6 +35,15 @@ int secondsToMs(double seconds)
     return static_cast<int>(std::clamp(ms, 0.0, static_cast<double>(INT_MAX)));
 }
 
+// The engine's clock in milliseconds, truncated like any position, but with
+// its sign: an entry's clock stands below 0 while the sound output still
+// plays what came before the entry's first sound.
+int clockMs(double seconds)
+{
+    const double ms = std::floor(seconds * 1000.0 + 1e-6);
+    return static_cast<int>(std::clamp(ms, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
 // A property's value in milliseconds (lengths, positions) or as 0/1 (flags).
 std::optional<int> valueOf(const mpv_event_property& property, Lengths lengths)
 {
@@ -120,7 +129,10 @@ std::optional<News> Reader::read(const mpv_event& event, Lengths lengths)
             News changed = news(Kind::Changed);
             changed.watched = Watched(reply - Watch);
             changed.generation = generation;
-            changed.value = valueOf(*property, changed.watched == Watched::Duration ? lengths : Lengths::OfFiles);
+            if (changed.watched == Watched::TimePos && property->format == MPV_FORMAT_DOUBLE)
+                changed.value = clockMs(*static_cast<const double*>(property->data));
+            else
+                changed.value = valueOf(*property, changed.watched == Watched::Duration ? lengths : Lengths::OfFiles);
             return changed;
         }
     case MPV_EVENT_GET_PROPERTY_REPLY:
@@ -201,7 +213,7 @@ std::optional<int> readClock(mpv_handle* mpv)
     double seconds = 0;
     if (mpv_get_property(mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
         return std::nullopt;
-    return secondsToMs(seconds);
+    return clockMs(seconds);
 }
 
 void checkEnd(mpv_handle* mpv, int generation)

@@ -55,7 +55,8 @@ private:
 void observe(mpv_handle* mpv, MediaDeviceModel::Watched watched, int generation, int generationBefore);
 // Observes it no longer.
 void unobserve(mpv_handle* mpv, MediaDeviceModel::Watched watched, int generation);
-// The engine's clock now, in milliseconds (none while it has no position).
+// The engine's clock now, in milliseconds (none while it has no position;
+// below 0 before an entry's first sound is heard).
 std::optional<int> readClock(mpv_handle* mpv);
 // Asks whether the end is reached and the engine paused, behind every request
 // already sent to it.

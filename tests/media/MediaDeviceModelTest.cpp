@@ -321,6 +321,10 @@ private slots:
             started + "= playing 2999 3000");
         run("the cued entry's clock runs: our file stands at its end",
             started + "changed time-pos 3 20\n= stopped 3000 3000");
+        run("the cued entry's clock below 0: its first sound is timed, and heard when due",
+            started + "changed time-pos 3 -290\n= playing 2999 3000\nchanged time-pos 3 -190\n= playing 2999 3000\n"
+                      "first-sound-due\n= stopped 3000 3000");
+        run("our file's clock below 0 reads 0", opened + "play\nchanged time-pos 2 -40\n= playing 0 3000");
         run("the cued entry's length is not ours", started + "changed duration 2 9000\n= playing 2999 3000");
         run("the coming file renamed before it is heard: our file at its end, loaded again",
             started + "coming yes\n= stopped 3000 3000\nreload-added 3\nchanged duration 3 none\n= stopped 3000 3000\nend-file 2 0\nstart-file 3\nfile-loaded\n"
@@ -388,6 +392,14 @@ private slots:
         // heard once it runs), and is not our file's to read.
         QVERIFY(model.clockReported() && !model.clockReadable());
         feed("start-file 2");
+        const std::string clock = "changed time-pos " + std::to_string(model.generation(MediaDeviceModel::Watched::TimePos));
+        // Below 0: the output still plays our file's last sound, for that long.
+        QVERIFY(!(feed((clock + " 0").c_str()) & MediaDeviceModel::TimeFirstSound));
+        QVERIFY(feed((clock + " -290").c_str()) & MediaDeviceModel::TimeFirstSound);
+        QCOMPARE(model.firstSoundDueMs(), 290);
+        QVERIFY(feed((clock + " -140").c_str()) & MediaDeviceModel::TimeFirstSound);
+        QCOMPARE(model.firstSoundDueMs(), 140);
+        QCOMPARE(model.cue(), MediaDeviceModel::Cue::Started);
         const unsigned heard =
             feed(("changed time-pos " + std::to_string(model.generation(MediaDeviceModel::Watched::TimePos)) + " 5").c_str());
         QVERIFY(heard & MediaDeviceModel::AnnounceEnd);
