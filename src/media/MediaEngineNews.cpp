@@ -27,21 +27,21 @@ constexpr std::array<WatchedProperty, MediaDeviceModel::watchedCount> watchedPro
     WatchedProperty{"pause", MPV_FORMAT_FLAG},
 };
 
-int secondsToMs(double seconds)
+// The engine's clock in milliseconds, with its sign: an entry's clock stands
+// below 0 while the sound output still plays what came before the entry's
+// first sound.
+int clockMs(double seconds)
 {
     // Truncate to whole milliseconds; the tiny bias absorbs binary rounding
     // (1.5 s read back as 1.4999999 s).
     const double ms = std::floor(seconds * 1000.0 + 1e-6);
-    return static_cast<int>(std::clamp(ms, 0.0, static_cast<double>(INT_MAX)));
+    return static_cast<int>(std::clamp(ms, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
-// The engine's clock in milliseconds, truncated like any position, but with
-// its sign: an entry's clock stands below 0 while the sound output still
-// plays what came before the entry's first sound.
-int clockMs(double seconds)
+// Lengths and positions other than the clock are never below 0.
+int secondsToMs(double seconds)
 {
-    const double ms = std::floor(seconds * 1000.0 + 1e-6);
-    return static_cast<int>(std::clamp(ms, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+    return std::max(0, clockMs(seconds));
 }
 
 // A property's value in milliseconds (lengths, positions) or as 0/1 (flags).
