@@ -2,6 +2,8 @@
 
 #include "core/CodePoints.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 QString MediaKindText(const QString& fileName)
@@ -20,13 +22,14 @@ MediaKind ClassifyKindText(const QString& kindText)
     static const std::array<const char*, 4> video{"MPG", "AVI", "ASF", "WMV"};
     for (const char* kind : music) {
         if (kindText == QLatin1String(kind))
-            return {kindText, QStringLiteral("Музика"), false};
+            return {kindText, QCoreApplication::translate("MediaKind", "Музика"), false};
     }
     for (const char* kind : video) {
         if (kindText == QLatin1String(kind))
-            return {kindText, QStringLiteral("Видео"), true};
+            return {kindText, QCoreApplication::translate("MediaKind", "Видео"), true};
     }
     if (kindText == QLatin1String("CDA"))
-        return {QStringLiteral("CD песен"), QStringLiteral("Музика от диск"), false};
+        return {QCoreApplication::translate("MediaKind", "CD песен"),
+                QCoreApplication::translate("MediaKind", "Музика от диск"), false};
     return {kindText, QString(), false};
 }
