@@ -8,6 +8,7 @@
 #include "desktop/WindowFileDrops.h"
 #include "forms/HandedOverFile.h"
 #include "forms/OrvinProgram.h"
+#include "forms/ProgramTranslation.h"
 #include "forms/StartupWarmUp.h"
 #include "media/OneHeap.h"
 #include "toolkit/GuardedApplication.h"
@@ -33,8 +34,13 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         rawArguments << QString::fromLocal8Bit(argv[i]);
     ProgramCommandLine commandLine = parseProgramCommandLine(rawArguments);
-    if (!commandLine.refusedPossibleToolkitOption && commandLine.action != ProgramCommandLine::Action::Start)
-        return answerCommandLine(commandLine);
+    if (!commandLine.refusedPossibleToolkitOption && commandLine.action != ProgramCommandLine::Action::Start) {
+        // Answered in the desktop's language: translations need an
+        // application object (one without a display).
+        QCoreApplication answering(argc, argv);
+        installProgramTranslation();
+        return answerCommandLine(parseProgramCommandLine(rawArguments));
+    }
 
     useOneHeapForAllThreads();
     // Before any thread starts: the sound server's names for the program.

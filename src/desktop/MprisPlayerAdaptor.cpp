@@ -35,7 +35,7 @@ QString MprisPlayerAdaptor::playbackStatus() const
 {
     if (form.IsPlaying)
         return QStringLiteral("Playing");
-    if (!form.TrackLoaded() || form.Label13->caption() == QStringLiteral("Стоп"))
+    if (!form.TrackLoaded() || form.Label13->caption() == TForm1::StatusStopped())
         return QStringLiteral("Stopped");
     return QStringLiteral("Paused");
 }

@@ -21,24 +21,33 @@ QList<QUrl> ProgramCommandLine::fileUrls() const
 ProgramCommandLine parseProgramCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Orvin Player: a small skinned media player."));
-    const QCommandLineOption help = parser.addHelpOption();
+    parser.setApplicationDescription(ProgramCommandLine::tr("Orvin Player: малък мултимедиен плейър."));
+    // Named here rather than by addHelpOption: Qt's words for them have no
+    // translations of their own.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  ProgramCommandLine::tr("Показва тази помощ."));
+    QCommandLineOption helpAll(QStringLiteral("help-all"), ProgramCommandLine::tr("Показва тази помощ."));
+    helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(help);
+    parser.addOption(helpAll);
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption fromDesktop(QString::fromLatin1(FromDesktopOption),
-                                         QStringLiteral("The files come from the desktop (a menu entry or a file "
-                                                        "manager): a player already running takes them."));
+    const QCommandLineOption fromDesktop(
+        QString::fromLatin1(FromDesktopOption),
+        ProgramCommandLine::tr("Файловете идват от работния плот (меню или файлов мениджър): поема ги "
+                               "плейърът, който вече работи."));
     parser.addOption(fromDesktop);
-    parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("Media files, folders or playlists (.m3u, .m3u8, .pls). One file "
-                                                "is loaded into the first row, ready to play."),
-                                 QStringLiteral("[files...]"));
+    parser.addPositionalArgument(ProgramCommandLine::tr("файлове"),
+                                 ProgramCommandLine::tr("Мултимедийни файлове, папки или плейлисти (.m3u, .m3u8, "
+                                                        ".pls). Един файл се зарежда в първия ред, готов за "
+                                                        "възпроизвеждане."),
+                                 ProgramCommandLine::tr("[файлове...]"));
 
     ProgramCommandLine result;
     const QString program = QFileInfo(arguments.value(0, QStringLiteral("orvin-player"))).fileName();
     if (!parser.parse(arguments)) {
         result.action = ProgramCommandLine::Action::Refuse;
-        result.message = program + QStringLiteral(": ") + parser.errorText() + QStringLiteral("\nTry '") + program
-                       + QStringLiteral(" --help' for more information.\n");
+        result.message =
+            ProgramCommandLine::tr("%1: %2\nЗа повече информация: „%1 --help“.\n").arg(program, parser.errorText());
         for (const QString& argument : arguments.mid(1)) {
             if (argument == QLatin1String("--"))
                 break;
@@ -47,10 +56,15 @@ ProgramCommandLine parseProgramCommandLine(const QStringList& arguments)
         }
         return result;
     }
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet(help) || parser.isSet(helpAll)) {
         result.action = ProgramCommandLine::Action::ShowHelp;
-        // The parser names the program only once an application object exists.
-        result.message = parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+        // The parser names the program by the path it was started as, or,
+        // before an application object exists, not at all: its file name.
+        result.message = parser.helpText();
+        const QString named = QCoreApplication::instance() ? QCoreApplication::arguments().value(0)
+                                                           : QStringLiteral("<executable_name>");
+        if (const qsizetype at = result.message.indexOf(named); !named.isEmpty() && at >= 0)
+            result.message.replace(at, named.size(), program);
     } else if (parser.isSet(version)) {
         result.action = ProgramCommandLine::Action::ShowVersion;
         result.message = QStringLiteral("Orvin Player " ORVIN_VERSION "\n");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,7 +8,11 @@
 
 // What the program was asked to do on its command line, read by Qt's parser
 // before any window exists (so --help and --version need no display).
+// The usage and the refusals are in the language in use once the program's
+// translation is installed.
 struct ProgramCommandLine {
+    Q_DECLARE_TR_FUNCTIONS(ProgramCommandLine)
+public:
     enum class Action { Start, ShowHelp, ShowVersion, Refuse };
     Action action = Action::Start;
     QString message;        // the usage, the version or the error, as printed

@@ -18,9 +18,11 @@ constexpr qint64 SliceBudgetMs = 8;
 constexpr int RowsPerCheck = 64;
 } // namespace
 
-const QString WindowFileDrops::SkippedItemsMessage = QStringLiteral(
-    "Пропуснати записи: %1. Добавят се само файлове от този компютър: адреси в мрежата, "
-    "липсващи файлове и имена, които не могат да бъдат прочетени, се пропускат.");
+const SourceText WindowFileDrops::SkippedItemsMessage{
+    "WindowFileDrops",
+    QT_TRANSLATE_NOOP("WindowFileDrops",
+                      "Пропуснати записи: %1. Добавят се само файлове от този компютър: адреси в мрежата, "
+                      "липсващи файлове и имена, които не могат да бъдат прочетени, се пропускат.")};
 
 WindowFileDrops::WindowFileDrops(TForm1& form) : QObject(&form), form(form), kinds(TForm1::OpenDialogFilter)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MediaFileKinds.h"
+#include "core/SourceText.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -43,7 +44,7 @@ public:
     // Whether handed-over items are still being read or their rows added.
     bool isAddingRows() const { return jobRunning || !waiting.empty(); }
 
-    static const QString SkippedItemsMessage; // %1: how many
+    static const SourceText SkippedItemsMessage; // %1: how many
 
 signals:
     // Every row of the items handed over so far is in.

@@ -11,29 +11,161 @@
 #include <QApplication>
 #include <QCloseEvent>
 
-const QString TForm1::PlaceholderText = QStringLiteral("<празно>");
-const QString TForm1::PendingRowText = QStringLiteral("В процес на отваряне");
-const QString TForm1::OpenErrorMessage = QStringLiteral("Грешка при отварянето на файла! Моля, опитайте пак.");
-const QString TForm1::OpenDialogFilter = QStringLiteral(
-    "Аудио Файлове|*.mp3;*.wav, *.ogg;*.wma;*.mp2;*.mp1;*.mp0;|Компакт диск файлове|*.cda;|"
-    "Видео Файлове|*.mpg;*.avi;*.asf;*.wmv");
-const QString TForm1::HelpMessage = QStringLiteral(
-    "Отворете мултимедиен файл със съответния бутон и натиснете \"Възпроизведи\"."
-    "Работата с плейлиста е проста - можете да добавяте, триете и променяте песни с десен клик върху тях. "
-    "Песента се възпроизвеждат под ред като се взима следващата от плейлиста"
-    "Ако искате след текущата да се възпроизведе друга, която не е следваща, просто я маркирайте."
-    "\r\n\r\n"
-    "Екипът на Orvin Player\r\n"
-    "team@orvin-player.example.org\r\n"
-    "https://orvin-player.example.org");
+const SourceText TForm1::PlaceholderText{"TForm1", QT_TRANSLATE_NOOP("TForm1", "<празно>")};
+const SourceText TForm1::PendingRowText{"TForm1", QT_TRANSLATE_NOOP("TForm1", "В процес на отваряне")};
+const SourceText TForm1::OpenErrorMessage{
+    "TForm1", QT_TRANSLATE_NOOP("TForm1", "Грешка при отварянето на файла! Моля, опитайте пак.")};
+//: Names and patterns of the Open dialog's three filters: translate the names
+//: only, keep every | ; , and pattern as it is.
+const SourceText TForm1::OpenDialogFilter{
+    "TForm1", QT_TRANSLATE_NOOP("TForm1", "Аудио Файлове|*.mp3;*.wav, *.ogg;*.wma;*.mp2;*.mp1;*.mp0;|"
+                                          "Компакт диск файлове|*.cda;|Видео Файлове|*.mpg;*.avi;*.asf;*.wmv")};
+const SourceText TForm1::HelpMessage{
+    "TForm1",
+    QT_TRANSLATE_NOOP("TForm1",
+                      "Отворете мултимедиен файл със съответния бутон и натиснете \"Възпроизведи\"."
+                      "Работата с плейлиста е проста - можете да добавяте, триете и променяте песни с десен "
+                      "клик върху тях. "
+                      "Песента се възпроизвеждат под ред като се взима следващата от плейлиста"
+                      "Ако искате след текущата да се възпроизведе друга, която не е следваща, просто я "
+                      "маркирайте."
+                      "\r\n\r\n"
+                      "Екипът на Orvin Player\r\n"
+                      "team@orvin-player.example.org\r\n"
+                      "https://orvin-player.example.org")};
 
 namespace {
-
-QFont yellowTextFont() { return skinFont("MS Sans Serif", 11, false); }
 
 constexpr QColor Yellow(255, 255, 0);
 constexpr QColor Red(255, 0, 0);
 constexpr QColor Navy(0, 0, 128);
+constexpr QColor Lime(0, 255, 0);
+constexpr QColor Grey(82, 82, 82);
+constexpr QColor Black(0, 0, 0);
+
+// A label's font: family, character height in pixels, bold; and its colour.
+struct Look {
+    const char* family; // nullptr: the window's font and text colour
+    int height;
+    bool bold;
+    QColor colour;
+};
+constexpr Look WindowFont{nullptr, 0, false, {}};
+constexpr Look YellowText{"MS Sans Serif", 11, false, Yellow};
+
+enum class Kind {
+    Picture,     // as large as its picture, drawn without its bottom-left pixel's colour
+    Background,  // as large as its picture, opaque
+    Holder,      // hidden: holds one of a button's pictures
+    Clipped,     // a fixed box, its picture drawn from the left edge without that colour
+    Stretched,   // a fixed box, its picture stretched over it
+    Text,        // a label as wide as its text, growing right from its left edge
+    Centred,     // a label as wide as its text, centred
+    Box,         // a label of a fixed box, its text centred and clipped
+    Flag,        // a hidden flag: a fixed box with the window's background colour
+};
+
+struct Hint {
+    const char* text;
+    const char* comment; // "hint": tells a button's hint from the same word elsewhere
+};
+
+// One control of the main window. Captions and hints are the texts shown at
+// start; those marked for translation show in the language in use.
+struct Line {
+    PictureControl* TForm1::*picture;
+    TextLabel* TForm1::*label;
+    const char* name;
+    Kind kind;
+    QPoint place;
+    QSize size;         // of a fixed box
+    const char* skin;   // a picture control's picture
+    Look look;          // a label's font and colour
+    const char* caption;
+    Hint hint;          // a tooltip; a button's hint names it for a screen reader
+    bool shown;
+};
+
+#define PICTURE(member) &TForm1::member, nullptr, #member
+#define LABEL(member) nullptr, &TForm1::member, #member
+
+// The controls in the order of creation: a later one lies above an earlier one.
+// clang-format off
+const Line Lines[] = {
+//   control           kind              place       size       skin                look                                 caption                                         hint                                                           shown
+    {LABEL(Label1),    Kind::Flag,       {72, 64},   {32, 13},  nullptr,            WindowFont,                          "Label1",                                       {},                                                            true},
+    {PICTURE(Image1),  Kind::Background, {0, 0},     {},        "background",       {},                                  nullptr,                                        {},                                                            true},
+    {PICTURE(Image2),  Kind::Picture,    {112, 280}, {},        "play-normal",      {},                                  nullptr,                                        QT_TRANSLATE_NOOP3("TForm1", "Възпроизведи", "hint"),          true},
+    {PICTURE(Image3),  Kind::Holder,     {},         {},        "play-hover",       {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image4),  Kind::Holder,     {},         {},        "play-pressed",     {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image5),  Kind::Holder,     {},         {},        "play-normal",      {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image6),  Kind::Holder,     {},         {},        "pause-normal",     {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image7),  Kind::Holder,     {},         {},        "pause-pressed",    {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image8),  Kind::Holder,     {},         {},        "pause-hover",      {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image9),  Kind::Clipped,    {120, 224}, {441, 6},  "seek-track",       {},                                  nullptr,                                        {},                                                            true},
+    {PICTURE(Image11), Kind::Stretched,  {123, 225}, {48, 4},   "seek-fill",        {},                                  nullptr,                                        {},                                                            true},
+    {PICTURE(Image10), Kind::Picture,    {124, 224}, {},        "seek-thumb",       {},                                  nullptr,                                        {},                                                            true},
+    {LABEL(Label3),    Kind::Flag,       {0, 552},   {32, 13},  nullptr,            WindowFont,                          "Label3",                                       {},                                                            false},
+    {PICTURE(Image12), Kind::Picture,    {200, 360}, {},        "forward-normal",   {},                                  nullptr,                                        QT_TRANSLATE_NOOP3("TForm1", "Превърти напред", "hint"),       true},
+    {PICTURE(Image13), Kind::Holder,     {},         {},        "forward-pressed",  {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image14), Kind::Holder,     {},         {},        "forward-hover",    {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image15), Kind::Holder,     {},         {},        "forward-normal",   {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image16), Kind::Holder,     {},         {},        "rewind-normal",    {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image17), Kind::Holder,     {},         {},        "rewind-pressed",   {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image18), Kind::Holder,     {},         {},        "rewind-hover",     {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image19), Kind::Picture,    {304, 384}, {},        "rewind-normal",    {},                                  nullptr,                                        QT_TRANSLATE_NOOP3("TForm1", "Превърти назад", "hint"),        true},
+    {PICTURE(Image20), Kind::Picture,    {416, 360}, {},        "stop-normal",      {},                                  nullptr,                                        QT_TRANSLATE_NOOP3("TForm1", "Стоп", "hint"),                  true},
+    {PICTURE(Image21), Kind::Holder,     {},         {},        "stop-pressed",     {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image22), Kind::Holder,     {},         {},        "stop-hover",       {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image23), Kind::Holder,     {},         {},        "stop-normal",      {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image24), Kind::Picture,    {496, 280}, {},        "open-normal",      {},                                  nullptr,                                        QT_TRANSLATE_NOOP3("TForm1", "Отвори", "hint"),                true},
+    {PICTURE(Image25), Kind::Holder,     {},         {},        "open-hover",       {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image26), Kind::Holder,     {},         {},        "open-pressed",     {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image27), Kind::Holder,     {},         {},        "open-normal",      {},                                  nullptr,                                        {},                                                            false},
+    {LABEL(Label11),   Kind::Centred,    {124, 208}, {},        nullptr,            {"Times New Roman", 16, true, Navy}, "0%",                                           {},                                                            false},
+    {LABEL(Label8),    Kind::Box,        {256, 128}, {145, 33}, nullptr,            {"Times New Roman", 27, true, Lime}, "00:00",                                        {},                                                            true},
+    {LABEL(Label7),    Kind::Text,       {360, 96},  {},        nullptr,            YellowText,                          "00:00",                                        {},                                                            true},
+    {LABEL(Label6),    Kind::Text,       {280, 96},  {},        nullptr,            YellowText,                          QT_TRANSLATE_NOOP("TForm1", "Общо време:"),     {},                                                            true},
+    {LABEL(Label5),    Kind::Text,       {288, 80},  {},        nullptr,            YellowText,                          QT_TRANSLATE_NOOP("TForm1", "Изминали:"),       {},                                                            true},
+    {LABEL(Label2),    Kind::Text,       {360, 80},  {},        nullptr,            YellowText,                          "0%",                                           {},                                                            true},
+    {LABEL(Label10),   Kind::Text,       {360, 112}, {},        nullptr,            YellowText,                          "00:00",                                        {},                                                            true},
+    {LABEL(Label9),    Kind::Text,       {264, 112}, {},        nullptr,            YellowText,                          QT_TRANSLATE_NOOP("TForm1", "Оставащо време:"), {},                                                            true},
+    {LABEL(Label12),   Kind::Box,        {181, 250}, {300, 25}, nullptr,            {"MS Sans Serif", 11, true, Grey},   QT_TRANSLATE_NOOP("TForm1", "Стоп"),            {},                                                            true},
+    {LABEL(Label13),   Kind::Box,        {180, 249}, {300, 25}, nullptr,            {"MS Sans Serif", 11, true, Navy},   QT_TRANSLATE_NOOP("TForm1", "Стоп"),            {},                                                            true},
+    {LABEL(Label14),   Kind::Box,        {104, 136}, {113, 13}, nullptr,            {"MS Sans Serif", 11, true, Red},    QT_TRANSLATE_NOOP("TForm1", "Няма"),            QT_TRANSLATE_NOOP3("TForm1", "Неизвестно съдържание", "hint"), true},
+    {LABEL(Label15),   Kind::Text,       {136, 120}, {},        nullptr,            {"MS Sans Serif", 11, false, Red},   QT_TRANSLATE_NOOP("TForm1", "Тип файл:"),       {},                                                            true},
+    {PICTURE(Image28), Kind::Holder,     {},         {},        "close-hover",      {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image29), Kind::Holder,     {},         {},        "close-pressed",    {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image30), Kind::Holder,     {},         {},        "close-normal",     {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image31), Kind::Picture,    {488, 112}, {},        "close-normal",     {},                                  nullptr,                                        {},                                                            true},
+    {PICTURE(Image32), Kind::Holder,     {},         {},        "minimise-pressed", {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image33), Kind::Holder,     {},         {},        "minimise-hover",   {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image34), Kind::Holder,     {},         {},        "minimise-normal",  {},                                  nullptr,                                        {},                                                            false},
+    {PICTURE(Image35), Kind::Picture,    {512, 136}, {},        "minimise-normal",  {},                                  nullptr,                                        {},                                                            true},
+    {LABEL(Label16),   Kind::Text,       {536, 160}, {},        nullptr,            {"MS Sans Serif", 16, true, Red},    "?",                                            {},                                                            true},
+};
+// After them: the media device, the title's panel with its label, the two grids.
+constexpr QPoint Panel1Place{232, 45};
+constexpr QSize Panel1Size{193, 25};
+constexpr QPoint Label4Place{17, 2}; // inside Panel1
+constexpr QSize Label4Size{152, 20};
+const char* const Label4Caption = QT_TRANSLATE_NOOP("TForm1", "Няма заредена песен");
+constexpr QPoint StringGrid1Place{240, 480};
+constexpr QSize StringGrid1Size{158, 89};
+constexpr QPoint StringGrid2Place{392, 520};
+constexpr QSize StringGrid2Size{241, 49};
+// clang-format on
+
+#undef PICTURE
+#undef LABEL
+
+void applyLook(TextLabel* label, const Look& look)
+{
+    if (!look.family)
+        return;
+    label->setTextFont(skinFont(look.family, look.height, look.bold));
+    label->setFontColor(look.colour);
+}
 
 } // namespace
 
@@ -55,125 +187,66 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls(const SkinPictures& skin)
 {
-    auto label = [this](QPoint place, QSize size, TextLabel::Sizing sizing, const char* caption) {
-        return new TextLabel(this, place, size, sizing, QString::fromUtf8(caption));
-    };
-    auto yellowLabel = [&](QPoint place, const char* caption) {
-        TextLabel* l = label(place, QSize(), TextLabel::Sizing::TextWidth, caption);
-        l->setTextFont(yellowTextFont());
-        l->setFontColor(Yellow);
-        return l;
-    };
-    auto picture = [this, &skin](QPoint place, const char* skinName, bool transparent) {
-        auto* p = new PictureControl(this, place, QSize());
-        p->setAutoSize(true);
-        p->setTransparent(transparent);
-        p->setPicture(skin.load(skinName));
-        return p;
-    };
-    auto holder = [this, &skin](const char* skinName) {
-        auto* p = new PictureControl(this, QPoint(0, 0), QSize());
-        p->setAutoSize(true);
-        p->setPicture(skin.load(skinName));
-        p->hide();
-        return p;
-    };
-
-    Label1 = label({72, 64}, {32, 13}, TextLabel::Sizing::FixedBox, "Label1");
-    Label1->setBackground(palette().color(QPalette::Button));
-    Image1 = picture({0, 0}, "background", false);
-    Image2 = picture({112, 280}, "play-normal", true);
-    Image2->setHint(QStringLiteral("Възпроизведи"));
-    Image3 = holder("play-hover");
-    Image4 = holder("play-pressed");
-    Image5 = holder("play-normal");
-    Image6 = holder("pause-normal");
-    Image7 = holder("pause-pressed");
-    Image8 = holder("pause-hover");
-    Image9 = new PictureControl(this, {120, 224}, {441, 6});
-    Image9->setTransparent(true);
-    Image9->setPicture(skin.load("seek-track"));
-    Image11 = new PictureControl(this, {123, 225}, {48, 4});
-    Image11->setStretch(true);
-    Image11->setPicture(skin.load("seek-fill"));
-    Image10 = picture({124, 224}, "seek-thumb", true);
-    Label3 = label({0, 552}, {32, 13}, TextLabel::Sizing::FixedBox, "Label3");
-    Label3->setBackground(palette().color(QPalette::Button));
-    Label3->hide();
-    Image12 = picture({200, 360}, "forward-normal", true);
-    Image12->setHint(QStringLiteral("Превърти напред"));
-    Image13 = holder("forward-pressed");
-    Image14 = holder("forward-hover");
-    Image15 = holder("forward-normal");
-    Image16 = holder("rewind-normal");
-    Image17 = holder("rewind-pressed");
-    Image18 = holder("rewind-hover");
-    Image19 = picture({304, 384}, "rewind-normal", true);
-    Image19->setHint(QStringLiteral("Превърти назад"));
-    Image20 = picture({416, 360}, "stop-normal", true);
-    Image20->setHint(QStringLiteral("Стоп"));
-    Image21 = holder("stop-pressed");
-    Image22 = holder("stop-hover");
-    Image23 = holder("stop-normal");
-    Image24 = picture({496, 280}, "open-normal", true);
-    Image24->setHint(QStringLiteral("Отвори"));
-    Image25 = holder("open-hover");
-    Image26 = holder("open-pressed");
-    Image27 = holder("open-normal");
-    Label11 = label({124, 208}, QSize(), TextLabel::Sizing::TextWidth, "0%");
-    Label11->setTextFont(skinFont("Times New Roman", 16, true));
-    Label11->setFontColor(Navy);
-    Label11->setCentred(true);
-    Label11->hide();
-    Label8 = label({256, 128}, {145, 33}, TextLabel::Sizing::FixedBox, "00:00");
-    Label8->setTextFont(skinFont("Times New Roman", 27, true));
-    Label8->setFontColor(QColor(0, 255, 0));
-    Label7 = yellowLabel({360, 96}, "00:00");
-    Label6 = yellowLabel({280, 96}, "Общо време:");
-    Label5 = yellowLabel({288, 80}, "Изминали:");
-    Label2 = yellowLabel({360, 80}, "0%");
-    Label10 = yellowLabel({360, 112}, "00:00");
-    Label9 = yellowLabel({264, 112}, "Оставащо време:");
-    Label12 = label({181, 250}, {300, 25}, TextLabel::Sizing::FixedBox, "Стоп");
-    Label12->setTextFont(skinFont("MS Sans Serif", 11, true));
-    Label12->setFontColor(QColor(82, 82, 82));
-    Label13 = label({180, 249}, {300, 25}, TextLabel::Sizing::FixedBox, "Стоп");
-    Label13->setTextFont(skinFont("MS Sans Serif", 11, true));
-    Label13->setFontColor(Navy);
-    Label14 = label({104, 136}, {113, 13}, TextLabel::Sizing::FixedBox, "Няма");
-    Label14->setTextFont(skinFont("MS Sans Serif", 11, true));
-    Label14->setFontColor(Red);
-    Label14->setHint(QStringLiteral("Неизвестно съдържание"));
-    Label15 = label({136, 120}, QSize(), TextLabel::Sizing::TextWidth, "Тип файл:");
-    Label15->setTextFont(skinFont("MS Sans Serif", 11, false));
-    Label15->setFontColor(Red);
-    Image28 = holder("close-hover");
-    Image29 = holder("close-pressed");
-    Image30 = holder("close-normal");
-    Image31 = picture({488, 112}, "close-normal", true);
-    Image32 = holder("minimise-pressed");
-    Image33 = holder("minimise-hover");
-    Image34 = holder("minimise-normal");
-    Image35 = picture({512, 136}, "minimise-normal", true);
-    Label16 = label({536, 160}, QSize(), TextLabel::Sizing::TextWidth, "?");
-    Label16->setTextFont(skinFont("MS Sans Serif", 16, true));
-    Label16->setFontColor(Red);
+    for (const Line& line : Lines) {
+        QWidget* control = nullptr;
+        if (line.picture) {
+            auto* p = new PictureControl(this, line.place, line.size);
+            switch (line.kind) {
+            case Kind::Picture:
+                p->setAutoSize(true);
+                p->setTransparent(true);
+                break;
+            case Kind::Background:
+            case Kind::Holder:
+                p->setAutoSize(true);
+                break;
+            case Kind::Clipped:
+                p->setTransparent(true);
+                break;
+            case Kind::Stretched:
+                p->setStretch(true);
+                break;
+            default:
+                break;
+            }
+            p->setPicture(skin.load(line.skin));
+            if (line.hint.text)
+                p->setHint(tr(line.hint.text, line.hint.comment));
+            this->*line.picture = p;
+            control = p;
+        } else {
+            const bool fixed = line.kind == Kind::Box || line.kind == Kind::Flag;
+            auto* l = new TextLabel(this, line.place, fixed ? line.size : QSize(),
+                                    fixed ? TextLabel::Sizing::FixedBox : TextLabel::Sizing::TextWidth,
+                                    tr(line.caption));
+            applyLook(l, line.look);
+            if (line.kind == Kind::Flag)
+                l->setBackground(palette().color(QPalette::Button));
+            if (line.kind == Kind::Centred)
+                l->setCentred(true);
+            if (line.hint.text)
+                l->setHint(tr(line.hint.text, line.hint.comment));
+            this->*line.label = l;
+            control = l;
+        }
+        control->setObjectName(QLatin1String(line.name));
+        if (!line.shown)
+            control->hide();
+    }
     MediaPlayer1 = new MediaDevice(this);
-    Panel1 = new BevelPanel(this, {232, 45}, {193, 25}, BevelPanel::Bevel::Raised, Yellow);
-    Label4 = new TextLabel(Panel1, {17, 2}, {152, 20}, TextLabel::Sizing::FixedBox,
-                           QStringLiteral("Няма заредена песен"));
-    Label4->setTextFont(skinFont("Times New Roman", 16, true));
-    Label4->setFontColor(Qt::black);
-    StringGrid1 = new StringGrid(this, {240, 480}, {158, 89}, 158);
-    StringGrid1->setColours(QColor(234, 20, 20), QColor(0, 255, 0));
+    Panel1 = new BevelPanel(this, Panel1Place, Panel1Size, BevelPanel::Bevel::Raised, Yellow);
+    Label4 = new TextLabel(Panel1, Label4Place, Label4Size, TextLabel::Sizing::FixedBox, tr(Label4Caption));
+    applyLook(Label4, {"Times New Roman", 16, true, Black});
+    StringGrid1 = new StringGrid(this, StringGrid1Place, StringGrid1Size, 158);
+    StringGrid1->setColours(QColor(234, 20, 20), Lime);
     StringGrid1->setFont(skinFont("MS Sans Serif", 13, true));
-    StringGrid2 = new StringGrid(this, {392, 520}, {241, 49}, 500);
+    StringGrid2 = new StringGrid(this, StringGrid2Place, StringGrid2Size, 500);
     StringGrid2->hide();
 
     // Building the file dialog costs about half of a bare window's start-up:
     // it is built when it is first opened.
     OpenDialog1.setFactory([this] {
-        auto* dialog = new QFileDialog(this, QStringLiteral("Отваряне на файл"));
+        auto* dialog = new QFileDialog(this, tr("Отваряне на файл"));
         dialog->setObjectName(QStringLiteral("OpenDialog1"));
         dialog->setOption(QFileDialog::DontUseNativeDialog, true);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -197,18 +270,8 @@ void TForm1::createControls(const SkinPictures& skin)
     Timer4 = new ComponentTimer(500, true, this);
 
 #define NAMED(control) std::pair<QObject*, const char*>(control, #control)
-    for (auto [control, name] :
-         {NAMED(Label1),  NAMED(Image1),  NAMED(Image2),  NAMED(Image3),  NAMED(Image4),  NAMED(Image5),
-          NAMED(Image6),  NAMED(Image7),  NAMED(Image8),  NAMED(Image9),  NAMED(Image11), NAMED(Image10),
-          NAMED(Label3),  NAMED(Image12), NAMED(Image13), NAMED(Image14), NAMED(Image15), NAMED(Image16),
-          NAMED(Image17), NAMED(Image18), NAMED(Image19), NAMED(Image20), NAMED(Image21), NAMED(Image22),
-          NAMED(Image23), NAMED(Image24), NAMED(Image25), NAMED(Image26), NAMED(Image27), NAMED(Label11),
-          NAMED(Label8),  NAMED(Label7),  NAMED(Label6),  NAMED(Label5),  NAMED(Label2),  NAMED(Label10),
-          NAMED(Label9),  NAMED(Label12), NAMED(Label13), NAMED(Label14), NAMED(Label15), NAMED(Image28),
-          NAMED(Image29), NAMED(Image30), NAMED(Image31), NAMED(Image32), NAMED(Image33), NAMED(Image34),
-          NAMED(Image35), NAMED(Label16), NAMED(MediaPlayer1), NAMED(Panel1), NAMED(Label4),
-          NAMED(StringGrid1), NAMED(StringGrid2), NAMED(Timer1), NAMED(Timer2),
-          NAMED(Timer3), NAMED(Timer4)})
+    for (auto [control, name] : {NAMED(MediaPlayer1), NAMED(Panel1), NAMED(Label4), NAMED(StringGrid1),
+                                 NAMED(StringGrid2), NAMED(Timer1), NAMED(Timer2), NAMED(Timer3), NAMED(Timer4)})
         control->setObjectName(QLatin1String(name));
 #undef NAMED
 
@@ -237,16 +300,17 @@ void TForm1::createControls(const SkinPictures& skin)
 void TForm1::createMenu()
 {
     PopupMenu1 = new QMenu(this);
-    az1 = PopupMenu1->addAction(QStringLiteral("Смени маркирания файл с друг"));
-    N1 = PopupMenu1->addAction(QStringLiteral("Изтрий"));
-    N4 = PopupMenu1->addMenu(QStringLiteral("Премести"));
-    N3 = N4->addAction(QStringLiteral("нагоре"));
-    N5 = N4->addAction(QStringLiteral("надолу"));
-    N6 = PopupMenu1->addMenu(QStringLiteral("Добави файл"));
-    N7 = N6->addAction(QStringLiteral("над текущия"));
-    N8 = N6->addAction(QStringLiteral("под текущия"));
-    N2 = PopupMenu1->addAction(QStringLiteral("Затвори програмата"));
+    az1 = PopupMenu1->addAction(tr("Смени маркирания файл с друг"));
+    N1 = PopupMenu1->addAction(tr("Изтрий"));
+    N4 = PopupMenu1->addMenu(tr("Премести"));
+    N3 = N4->addAction(tr("нагоре"));
+    N5 = N4->addAction(tr("надолу"));
+    N6 = PopupMenu1->addMenu(tr("Добави файл"));
+    N7 = N6->addAction(tr("над текущия"));
+    N8 = N6->addAction(tr("под текущия"));
+    N2 = PopupMenu1->addAction(tr("Затвори програмата"));
     StringGrid1->setContextMenu(PopupMenu1);
+    // The menu is complete here: additions to it come after this line.
 }
 
 void TForm1::connectHandlers()

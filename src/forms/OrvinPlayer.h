@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AdvanceChoice.h"
+#include "core/SourceText.h"
 #include "forms/OnFirstUse.h"
 #include "forms/SkinPictures.h"
 #include "media/MediaDevice.h"
@@ -204,11 +205,19 @@ public:
     void N8Click();
     void N2Click();
 
-    static const QString HelpMessage;
-    static const QString OpenErrorMessage;
-    static const QString PlaceholderText;
-    static const QString PendingRowText;
-    static const QString OpenDialogFilter;
+    // Texts in the language in use (they read as QString).
+    static const SourceText HelpMessage;
+    static const SourceText OpenErrorMessage;
+    static const SourceText PlaceholderText;
+    static const SourceText PendingRowText;
+    static const SourceText OpenDialogFilter;
+    // The status line's texts that handlers read back.
+    static QString StatusPlaying() { return tr("Възпроизвеждане"); }
+    static QString StatusPaused() { return tr("Пауза"); }
+    static QString StatusStopped() { return tr("Стоп"); }
+    // The Play/Pause button's hints (also its name for a screen reader).
+    static QString PlayHint() { return tr("Възпроизведи", "hint"); }
+    static QString PauseHint() { return tr("Пауза", "hint"); }
 
     // --- without a mouse: the keys and assistive technology (they run the
     //     handlers above, as the matching click does) ---

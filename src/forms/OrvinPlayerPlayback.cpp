@@ -17,9 +17,6 @@ constexpr int WindingStepMs = 3500;
 constexpr int ThumbStart = 124;  // thumb left at 0 %
 constexpr int ThumbTravel = 400; // pixels from 0 % to 100 %
 constexpr int FillLeft = 123;
-const QString Playing = QStringLiteral("Възпроизвеждане");
-const QString Paused = QStringLiteral("Пауза");
-const QString Stopped = QStringLiteral("Стоп");
 
 // a * b / c in 64 bits, truncated toward zero; 0 when c is 0.
 std::int64_t scaled(std::int64_t a, std::int64_t b, std::int64_t c)
@@ -43,7 +40,7 @@ int pointerXInWindow(const QWidget* window, const PictureControl* control)
 
 void TForm1::LoadTrack(PlaceholderStep placeholderStep)
 {
-    SetStatus(QStringLiteral("Отваряне"));
+    SetStatus(tr("Отваряне"));
     RepaintNow();
 
     // The engine starts while the user chooses a file.
@@ -57,11 +54,11 @@ void TForm1::LoadTrackFromPath(const QString& chosenPath, PlaceholderStep placeh
 {
     MediaPlayer1->FileName = chosenPath;
 
-    SetStatus(QStringLiteral("Отваряне на файл... Моля, изчакайте"));
+    SetStatus(tr("Отваряне на файл... Моля, изчакайте"));
     RepaintNow();
     if (!OpenCurrentFile())
         return;
-    SetStatus(QStringLiteral("Файлът успешно отворен!"));
+    SetStatus(tr("Файлът успешно отворен!"));
 
     // The dialog ran the event loop: the current row is read only now.
     const QString path = MediaPlayer1->FileName;
@@ -83,7 +80,7 @@ void TForm1::LoadTrackFromPath(const QString& chosenPath, PlaceholderStep placeh
     Timer3->setEnabled(true);
     MediaPlayer1->UseMilliseconds();
     Label7->setCaption(FormatClock(MediaPlayer1->TrackLength()));
-    SetStatus(QStringLiteral("Натиснете \"Възпроизведи\" за да чуете файла"));
+    SetStatus(tr("Натиснете \"Възпроизведи\" за да чуете файла"));
     RepaintNow();
 }
 
@@ -123,7 +120,7 @@ void TForm1::Image2Click()
             IsPlaying = false;
         }
     }
-    Image2->setHint(IsPlaying ? Paused : QStringLiteral("Възпроизведи"));
+    Image2->setHint(IsPlaying ? PauseHint() : PlayHint());
     Image2->copyPictureFrom(IsPlaying ? *Image6 : *Image5);
 }
 
@@ -132,7 +129,7 @@ void TForm1::Image20Click()
     if (TrackLoaded() && MediaPlayer1->CurrentPosition() != 0) {
         MediaPlayer1->SeekTo(0);
         IsPlaying = false;
-        SetStatus(Stopped);
+        SetStatus(StatusStopped());
     }
 }
 
@@ -180,9 +177,9 @@ void TForm1::EndHeldWinding()
         return;
     if (IsPlaying) {
         MediaPlayer1->Play();
-        Label12->setCaption(Playing);
-    } else if (Label12->caption() != Stopped) {
-        Label12->setCaption(Paused);
+        Label12->setCaption(StatusPlaying());
+    } else if (Label12->caption() != StatusStopped()) {
+        Label12->setCaption(StatusPaused());
     }
     Label13->setCaption(Label12->caption());
 }
@@ -195,11 +192,11 @@ void TForm1::Timer2Timer()
     if (!SeekBackward) {
         if (std::int64_t(MediaPlayer1->CurrentPosition()) + WindingStepMs < MediaPlayer1->TrackLength())
             MediaPlayer1->SeekTo(MediaPlayer1->CurrentPosition() + WindingStepMs);
-        SetStatus(QStringLiteral("Превъртане напред"));
+        SetStatus(tr("Превъртане напред"));
     } else {
         if (MediaPlayer1->CurrentPosition() - WindingStepMs > 0)
             MediaPlayer1->SeekTo(MediaPlayer1->CurrentPosition() - WindingStepMs);
-        SetStatus(QStringLiteral("Превъртане назад"));
+        SetStatus(tr("Превъртане назад"));
     }
 }
 
@@ -213,9 +210,9 @@ void TForm1::Timer1Timer()
     AdvanceAtEndOfTrack();
     if (!Timer2->enabled()) {
         if (IsPlaying)
-            Label12->setCaption(Playing);
-        else if (Label12->caption() != Stopped)
-            Label12->setCaption(Paused);
+            Label12->setCaption(StatusPlaying());
+        else if (Label12->caption() != StatusStopped())
+            Label12->setCaption(StatusPaused());
     }
     Label13->setCaption(Label12->caption());
 }
@@ -262,7 +259,7 @@ void TForm1::AdvanceAtEndOfTrack()
         return;
     IsPlaying = true;
     MediaPlayer1->Play();
-    SetStatus(QStringLiteral("Файлът успешно отворен!"));
+    SetStatus(tr("Файлът успешно отворен!"));
     ShowOpenedTrackPlaying();
     RepaintNow();
 }

@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int SeekBarTravel = 400; // pixels from 0 % to 100 %
-const QString TitleDescription = QStringLiteral("Заглавие");
+const SourceText TitleDescription{"TForm1", QT_TRANSLATE_NOOP("TForm1", "Заглавие")};
 
 Qt::KeyboardModifiers modifiersOf(const QKeyEvent* event)
 {
@@ -32,11 +32,11 @@ void TForm1::describeForAssistiveTechnology()
         const char* ownName; // nullptr: named by its hint
     };
     for (auto [control, ownName] : {Button{Image2, nullptr}, Button{Image12, nullptr}, Button{Image19, nullptr},
-                                    Button{Image20, nullptr}, Button{Image24, nullptr}, Button{Image31, "Затвори"},
-                                    Button{Image35, "Минимизирай"}}) {
+                                    Button{Image20, nullptr}, Button{Image24, nullptr}, Button{Image31, QT_TRANSLATE_NOOP("TForm1", "Затвори")},
+                                    Button{Image35, QT_TRANSLATE_NOOP("TForm1", "Минимизирай")}}) {
         control->accessible.role = QAccessible::Button;
         if (ownName)
-            control->accessible.name = QString::fromUtf8(ownName);
+            control->accessible.name = tr(ownName);
         control->setFocusPolicy(Qt::TabFocus);
     }
     Image2->accessible.announcesChanges = true; // its name follows the hint: "Възпроизведи", "Пауза"
@@ -46,13 +46,13 @@ void TForm1::describeForAssistiveTechnology()
     }
 
     Label16->accessible.role = QAccessible::Button;
-    Label16->accessible.name = QStringLiteral("Помощ");
+    Label16->accessible.name = tr("Помощ");
     Label16->accessible.press = [this] { Label16Click(); };
     Label16->setFocusPolicy(Qt::TabFocus);
 
     Image9->accessible.role = QAccessible::Slider;
-    Image9->accessible.name = QStringLiteral("Позиция");
-    Image9->accessible.description = QStringLiteral("Изминало време в секунди");
+    Image9->accessible.name = tr("Позиция");
+    Image9->accessible.description = tr("Изминало време в секунди");
     Image9->accessible.value = [this] { return SeekBarSeconds(); };
     Image9->accessible.maximum = [this] { return SeekBarLengthSeconds(); };
     Image9->accessible.setValue = [this](int seconds) { SeekBarSetSeconds(seconds); };
@@ -69,10 +69,10 @@ void TForm1::describeForAssistiveTechnology()
     }
     Label14->accessible.announcesChanges = true;
     Label8->accessible.role = QAccessible::StaticText;
-    Label8->accessible.description = QStringLiteral("Изминало време");
+    Label8->accessible.description = tr("Изминало време");
     // The status line is its navy text; the grey shadow beneath repeats it.
     Label13->accessible.role = QAccessible::StaticText;
-    Label13->accessible.description = QStringLiteral("Състояние");
+    Label13->accessible.description = tr("Състояние");
     Label13->accessible.announcesChanges = true;
     // The title: the whole name of the loaded file, not its running fragment
     // (Timer3Timer names it when it takes a fresh title).
@@ -84,7 +84,7 @@ void TForm1::describeForAssistiveTechnology()
     connect(MediaPlayer1, &MediaDevice::opening, this, [this] { Label4->setSpokenDescription(TitleDescription); });
     connect(MediaPlayer1, &MediaDevice::tagsRead, this, &TForm1::DescribeTitleByTags);
 
-    StringGrid1->setAccessibleName(QStringLiteral("Плейлист"));
+    StringGrid1->setAccessibleName(tr("Плейлист"));
     StringGrid1->AccessibleRowName = [this](int row) { return PlaylistRowName(row); };
 
     // Focus order: as the controls are laid out, top to bottom, left to right.
@@ -104,7 +104,7 @@ void TForm1::describeForAssistiveTechnology()
 // "Заглавие, Artist, Album" with what the tags have of the two.
 void TForm1::DescribeTitleByTags(const TrackTags& tags)
 {
-    QStringList parts{TitleDescription};
+    QStringList parts{TitleDescription.translated()};
     if (!tags.artists.isEmpty())
         parts.append(tags.artists.join(QStringLiteral(", ")));
     if (!tags.album.isEmpty())
@@ -118,7 +118,7 @@ QString TForm1::PlaylistRowName(int row) const
     if (shown == PlaceholderText)
         return shown;
     if (isRotationOf(shown, PendingRowText))
-        return PendingRowText;
+        return PendingRowText.translated();
     return DisplayNameOf(StringGrid2->cell(row));
 }
 

@@ -1,5 +1,6 @@
 #include "forms/OrvinProgram.h"
 
+#include "forms/ProgramTranslation.h"
 #include "forms/SkinFonts.h"
 
 #include <QApplication>
@@ -24,5 +25,6 @@ void prepareApplication()
     QApplication::setApplicationName(QStringLiteral("Orvin Player"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvin Player"));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvin-player"));
+    installProgramTranslation();
     replaceMissingSkinFonts();
 }

@@ -13,6 +13,7 @@ struct OrvinProgram {
     TForm2 Form2{&Form1};
 };
 
-// Sets the application's title and the number format the media engine needs.
+// Sets the application's title, the number format the media engine needs and
+// the language of the texts (before any window exists).
 // Call right after the application object is constructed.
 void prepareApplication();

@@ -29,7 +29,7 @@ TForm2::TForm2(QWidget* owner)
     Label1->hide();
     move(160, 55);
     // Assistive technology finds a named window with nothing to use in it.
-    SkinAccessibility::describeWindow(this, QStringLiteral("Orvin Player – видео"), {});
+    SkinAccessibility::describeWindow(this, tr("Orvin Player – видео"), {});
 
     for (auto* handlers : {&Panel1->events, &windowEvents}) {
         const bool onWindow = handlers == &windowEvents;

@@ -2,6 +2,8 @@
 
 #include "toolkit/DefaultErrorBox.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -13,7 +15,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
     } catch (const std::exception& error) {
         showDefaultErrorBox(QString::fromUtf8(error.what()));
     } catch (...) {
-        showDefaultErrorBox(QStringLiteral("Unknown exception"));
+        showDefaultErrorBox(QCoreApplication::translate("DefaultErrorBox", "Непозната грешка"));
     }
     return false;
 }

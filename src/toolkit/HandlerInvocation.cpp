@@ -2,6 +2,8 @@
 
 #include "toolkit/DefaultErrorBox.h"
 
+#include <QCoreApplication>
+
 #include <QString>
 #include <exception>
 
@@ -15,7 +17,7 @@ bool invokeHandler(const std::function<void()>& handler)
     } catch (const std::exception& error) {
         showDefaultErrorBox(QString::fromUtf8(error.what()));
     } catch (...) {
-        showDefaultErrorBox(QStringLiteral("Unknown exception"));
+        showDefaultErrorBox(QCoreApplication::translate("DefaultErrorBox", "Непозната грешка"));
     }
     return false;
 }

@@ -22,6 +22,7 @@ public:
     TextLabel(QWidget* parent, QPoint place, QSize size, Sizing sizing, const QString& caption);
 
     const QString& caption() const { return text; }
+    bool fixedBox() const { return sizing == Sizing::FixedBox; }
     void setCaption(const QString& caption); // repaints only when it changes
 
     void setTextFont(const QFont& font);

@@ -1,6 +1,7 @@
 // The two programs' command lines, run as a user runs them from a shell:
 // --help and --version answer and exit, an unknown option is named and
-// refused, and nothing is drawn or written on the way.
+// refused, and nothing is drawn or written on the way. The player answers in
+// the language of the tests' environment, Bulgarian.
 
 #include <QDir>
 #include <QProcess>
@@ -20,18 +21,18 @@ private slots:
         const QString player = QStringLiteral(ORVIN_PLAYER_PATH);
         const QString skingen = QStringLiteral(ORVIN_SKINGEN_PATH);
         QTest::newRow("player --help") << player << QStringList{"--help"} << 0
-                                       << "Usage: orvin-player [options] [files...]" << "";
+                                       << "Използване: orvin-player [опции] [файлове...]" << "";
         QTest::newRow("player -h names the desktop option") << player << QStringList{"-h"} << 0 << "--from-desktop"
                                                             << "";
-        QTest::newRow("player --help-all") << player << QStringList{"--help-all"} << 0 << "Usage: orvin-player" << "";
+        QTest::newRow("player --help-all") << player << QStringList{"--help-all"} << 0 << "Използване: orvin-player" << "";
         QTest::newRow("player --version") << player << QStringList{"--version"} << 0 << "Orvin Player " ORVIN_VERSION
                                           << "";
         QTest::newRow("player unknown option") << player << QStringList{"--shuffle", "a.mp3"} << 2 << ""
-                                               << "Unknown option 'shuffle'";
+                                               << "Непозната опция: „shuffle“";
         // A single dash may be the toolkit's (-platform): refused only once
         // the toolkit has taken its own, here with an off-screen display.
         QTest::newRow("player unknown short option") << player << QStringList{"-q"} << 2 << ""
-                                                     << "Unknown option 'q'";
+                                                     << "Непозната опция: „q“";
         QTest::newRow("player toolkit option then --version")
             << player << QStringList{"-platform", "offscreen", "--version"} << 0 << "Orvin Player " ORVIN_VERSION << "";
         QTest::newRow("skingen --help") << skingen << QStringList{"--help"} << 0

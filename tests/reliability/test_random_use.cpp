@@ -294,7 +294,7 @@ private slots:
             if (answerer.criticalBoxes > 0)
                 QFAIL(qPrintable(failure("error box: " + answerer.boxTexts.last())));
             for (const QString& text : answerer.boxTexts)
-                if (text != TForm1::OpenErrorMessage && !text.startsWith(TForm1::HelpMessage.left(40)))
+                if (text != TForm1::OpenErrorMessage && !text.startsWith(QString(TForm1::HelpMessage).left(40)))
                     QFAIL(qPrintable(failure("unexpected message: " + text)));
         }
         qInfo("%llu steps of seed %llu done; the longest took %lld ms (%s)", steps, seed, longestStepMs,

@@ -129,7 +129,7 @@ private slots:
         QTest::addColumn<bool>("standardError");
         QTest::addColumn<QString>("shown");
         QTest::newRow("std::exception") << true << "Грешка при четене.";
-        QTest::newRow("anything else") << false << "Unknown exception.";
+        QTest::newRow("anything else") << false << "Непозната грешка.";
     }
     void errorInHandlerShowsTheErrorBoxAndTheProgramGoesOn()
     {
