@@ -107,7 +107,7 @@ https://orvin-player.example.org</translation>
     </message>
     <message>
         <source>Оставащо време:</source>
-        <translation>Remaining:</translation>
+        <translation>Remaining time:</translation>
     </message>
     <message>
         <source>Няма</source>

@@ -19,7 +19,7 @@ def answer_file_dialog(player, path):
                      "the dialog's file name field, focused")
     check(field.set_text_contents(path), "the file name is typed into the dialog")
     rest()
-    accept = wait_for(lambda: find(dialog, role="push button", name="Open",
+    accept = wait_for(lambda: find(dialog, role="push button", name="Отваряне",
                                    predicate=lambda n: n.get_state_set().contains(Atspi.StateType.ENABLED)),
                       "the dialog's Open button")
     press(accept)

@@ -34,6 +34,16 @@ namespace {
 
 const char* const ReportOption = "--report";
 
+// ORVIN_LANGUAGE_PICTURES=FOLDER: the child also saves what it read as
+// pictures (the window, the Open dialog, the help message, the menu), to
+// look at them.
+void savePicture(QWidget* widget, const char* name)
+{
+    const QString folder = qEnvironmentVariable("ORVIN_LANGUAGE_PICTURES");
+    if (!folder.isEmpty())
+        widget->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
 QString withoutMnemonics(QString text)
 {
     return text.remove(QRegularExpression(QStringLiteral("&(?=\\S)")));
@@ -91,6 +101,7 @@ void readOpenDialog(Report& report, QFileDialog* dialog, const QString& folder)
     dialog->setDirectory(folder);
     dialog->show();
     QTest::qWait(50);
+    savePicture(dialog, "open-dialog");
     report.text(QStringLiteral("Open dialog title"), dialog->windowTitle());
     for (QLabel* label : dialog->findChildren<QLabel*>())
         report.text(QStringLiteral("Open dialog label"), label->text());
@@ -127,6 +138,7 @@ void readHelpMessage(Report& report, TForm1& form)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
+        savePicture(box, "help-message");
         report.text(QStringLiteral("help message"), box->text());
         report.text(QStringLiteral("help message title"), box->windowTitle());
         for (QAbstractButton* button : box->buttons())
@@ -195,6 +207,11 @@ int reportWindow(int argc, char** argv)
             readAccessible(report, widget);
         readAccessible(report, &program.Form2);
         readMenu(report, QStringLiteral("playlist menu"), form.PopupMenu1);
+        savePicture(&form, "window");
+        form.PopupMenu1->popup(form.mapToGlobal(QPoint(300, 500)));
+        QTest::qWait(20);
+        savePicture(form.PopupMenu1, "menu");
+        form.PopupMenu1->hide();
         readOpenDialog(report, form.OpenDialog1.get(), folder.path());
         readHelpMessage(report, form);
         measureChangingTexts(report, form);
@@ -346,6 +363,26 @@ private slots:
         refusal.remove(QStringLiteral("shuffle")); // what the user typed
         QCOMPARE(foreignTexts(help.split(QLatin1Char('\n')) + refusal.split(QLatin1Char('\n')), language),
                  QStringList());
+    }
+
+    // The Open dialog's filters have their names translated, their patterns
+    // (the kinds of files the player opens) kept.
+    void filtersKeepTheirPatterns()
+    {
+        auto patterns = [this](const QString& language) {
+            QStringList found;
+            static const QRegularExpression inBrackets(QStringLiteral("\\((.*)\\)$"));
+            for (const QJsonValue& entry : windowReport({QStringLiteral("LANGUAGE=") + language})
+                                               .value(QLatin1String("texts"))
+                                               .toArray()) {
+                if (entry[QLatin1String("where")].toString() == QLatin1String("Open dialog filter"))
+                    found << inBrackets.match(entry[QLatin1String("text")].toString()).captured(1);
+            }
+            return found;
+        };
+        const QStringList bulgarian = patterns(QStringLiteral("bg"));
+        QCOMPARE(bulgarian.size(), 3);
+        QCOMPARE(patterns(QStringLiteral("en")), bulgarian);
     }
 
     // Every English text fits where the Bulgarian one fits: no label cuts a
