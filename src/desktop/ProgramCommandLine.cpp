@@ -28,6 +28,11 @@ ProgramCommandLine parseProgramCommandLine(const QStringList& arguments)
                                          QStringLiteral("The files come from the desktop (a menu entry or a file "
                                                         "manager): a player already running takes them."));
     parser.addOption(fromDesktop);
+    const QCommandLineOption resume(QString::fromLatin1(ResumeOption),
+                                    QStringLiteral("Bring back the last list, its current and marked rows and the "
+                                                   "place in the current file (in the player already running, "
+                                                   "if there is one). Without it the player starts empty."));
+    parser.addOption(resume);
     parser.addPositionalArgument(QStringLiteral("files"),
                                  QStringLiteral("Media files, folders or playlists (.m3u, .m3u8, .pls). One file "
                                                 "is loaded into the first row, ready to play."),
@@ -56,6 +61,7 @@ ProgramCommandLine parseProgramCommandLine(const QStringList& arguments)
         result.message = QStringLiteral("Orvin Player " ORVIN_VERSION "\n");
     }
     result.fromDesktop = parser.isSet(fromDesktop);
+    result.resume = parser.isSet(resume);
     result.files = parser.positionalArguments();
     return result;
 }
