@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace PlayerUnderX;
 
 namespace {
@@ -88,7 +90,15 @@ private:
     {
         pointAtList(player);
         key("ctrl+q");
-        return player.process().waitForFinished(30000) && player.process().exitCode() == 0;
+        // (The process may have been seen to end while xdotool ran.)
+        QProcess& process = player.process();
+        const bool ended = (process.state() == QProcess::NotRunning || process.waitForFinished(30000))
+                        && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        if (!ended)
+            qWarning("the player did not end by Ctrl+Q (state %d, status %d, code %d): %s", int(player.process().state()),
+                     int(player.process().exitStatus()), player.process().exitCode(),
+                     player.process().readAllStandardError().constData());
+        return ended;
     }
 
 private slots:
@@ -185,14 +195,18 @@ private slots:
 
     void killedWhileKeepingLeavesAWholeList()
     {
-        QTemporaryDir folder;
+        // Hard links of one file, in the fixtures' file system.
+        QTemporaryDir folder(MediaFixtures::directory() + QStringLiteral("/kept-XXXXXX"));
         const QString tone = MediaFixtures::tone(QStringLiteral("wav"), 1, QStringLiteral("killed"));
         for (int i = 0; i < 2000; ++i)
-            QVERIFY(QFile::link(tone, folder.filePath(QStringLiteral("%1 ред.wav").arg(i, 4, 10, QLatin1Char('0')))));
+            QVERIFY(::link(QFile::encodeName(tone).constData(),
+                           QFile::encodeName(folder.filePath(QStringLiteral("%1 ред.wav").arg(i, 4, 10, QLatin1Char('0'))))
+                               .constData())
+                    == 0);
         QFile::remove(keptFile());
         int killedWithAList = 0;
         for (int round = 0; round < 12; ++round) {
-            auto player = start({folder.path()});
+            auto player = start({QStringLiteral("--from-desktop"), folder.path()});
             QVERIFY(player);
             // Somewhere while the rows arrive and are kept, up to two writes a second.
             QTest::qWait(int(QRandomGenerator::global()->bounded(2500)));
