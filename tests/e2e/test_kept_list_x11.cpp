@@ -6,11 +6,15 @@
 // moments while a list of 2 000 rows is being kept: the kept file is always
 // one whole list.
 
+#include "../desktop/PrivateSessionBus.h"
 #include "MediaFixtures.h"
 #include "PlayerUnderX.h"
 #include "core/KeptList.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,10 +64,8 @@ private:
     }
 
     // A player of its own: its own home, state, cache and config folders, and Bulgarian.
-    std::unique_ptr<Player> start(const QStringList& arguments = {})
+    QProcessEnvironment environmentOwn(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) const
     {
-        auto player = std::make_unique<Player>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
@@ -71,8 +73,17 @@ private:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("bg"));
         environment.insert(QStringLiteral("LANG"), QStringLiteral("bg_BG.UTF-8"));
-        // No session bus: --resume starts a player of its own.
+        return environment;
+    }
+
+    // A player of its own; without a session bus unless one is given.
+    std::unique_ptr<Player> start(const QStringList& arguments = {}, const QString& busAddress = QString())
+    {
+        auto player = std::make_unique<Player>();
+        QProcessEnvironment environment = environmentOwn();
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        if (!busAddress.isEmpty())
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         player->process().setProcessEnvironment(environment);
         const QString failure = player->start(QStringLiteral(ORVIN_PLAYER_PATH), arguments);
         if (!failure.isEmpty())
@@ -191,6 +202,33 @@ private slots:
             QVERIFY(closeByKey(*player));
             QCOMPARE(kept().list, before);
         }
+
+        // --resume while a player runs: that player brings the list back, the second start ends.
+        PrivateSessionBus session;
+        if (session.address.isEmpty())
+            QSKIP("no session bus could be started (dbus-daemon)");
+        const QDBusConnection bus = QDBusConnection::connectToBus(session.address, QStringLiteral("resuming"));
+        QVERIFY(bus.isConnected());
+        auto running = start({}, session.address);
+        QVERIFY(running);
+        const QString controls = QStringLiteral("org.mpris.MediaPlayer2.orvin_player");
+        QVERIFY(waitFor([&] { return bus.interface()->isServiceRegistered(controls).value(); }));
+        QProcess second;
+        QProcessEnvironment environment = environmentOwn();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address);
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(ORVIN_PLAYER_PATH), {QStringLiteral("--resume")});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 0);
+        QDBusInterface player(controls, QStringLiteral("/org/mpris/MediaPlayer2"),
+                              QStringLiteral("org.mpris.MediaPlayer2.Player"), bus);
+        QVERIFY(waitFor([&] {
+            const QVariantMap metadata = qdbus_cast<QVariantMap>(player.property("Metadata"));
+            return QUrl(metadata.value(QStringLiteral("xesam:url")).toString()).toLocalFile()
+                == before.paths.at(before.currentRow);
+        }));
+        QVERIFY(closeByKey(*running));
+        QCOMPARE(kept().list, before);
     }
 
     void killedWhileKeepingLeavesAWholeList()
