@@ -21,6 +21,9 @@
 #include <functional>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -70,6 +73,30 @@ bool waitInLoop(const std::function<bool()>& condition, int ms = 8000)
     check.start(20);
     loop.exec();
     return condition();
+}
+
+// The files mpv plays from a playlist, in order; {"-"} when mpv is not installed.
+QStringList readByMpv(const QString& playlist)
+{
+    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    if (mpv.isEmpty()) {
+        qInfo("mpv is not installed: the saved list is not read by it");
+        return {QStringLiteral("-")};
+    }
+    QProcess process;
+    process.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--vo=null"), QStringLiteral("--ao=null"),
+                        QStringLiteral("--end=0.05"), QStringLiteral("--term-playing-msg=PLAYING:${path}"),
+                        QStringLiteral("--playlist=") + playlist});
+    if (!process.waitForFinished(60000))
+        return {QStringLiteral("mpv did not end")};
+    QStringList files;
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("PLAYING:")))
+            continue;
+        const QString path = line.mid(8);
+        files << QDir::cleanPath(path.startsWith(QLatin1String("file:")) ? QUrl(path).toLocalFile() : path);
+    }
+    return files;
 }
 
 unsigned modeOf(const QString& path)
@@ -336,7 +363,7 @@ private slots:
         QVERIFY(QDir().mkdir(dir.filePath("sub folder")));
         QTemporaryDir elsewhere;
         QStringList paths = makeTones(dir, {"песен с интервали.wav", "#1 hash.wav", "100% sure.wav",
-                                           "sub folder/%20 under.wav"});
+                                           "sub folder/%20 under.wav", " leading space.wav"});
         paths += makeTones(elsewhere, {"другаде.wav"});
         auto program = startProgram();
         TForm1& f = program->Form1;
@@ -352,9 +379,14 @@ private slots:
         QVERIFY(bytes.startsWith("#EXTM3U\n#EXTINF:4,песен с интервали\nпесен с интервали.wav\n#EXTINF:-1,#1 hash\n"
                                  "./#1 hash.wav\n"));
         QVERIFY(bytes.contains("\nsub folder/%20 under.wav\n"));
+        QVERIFY(bytes.contains("\nfile://" + QUrl::fromLocalFile(dir.path()).toEncoded().mid(7) + "/%20leading%20space.wav\n"));
         QVERIFY(bytes.contains("\n" + paths.last().toUtf8() + "\n"));
         QCOMPARE(parsePlaylist(PlaylistFormat::M3u, bytes, dir.path()).localPaths, paths);
         QVERIFY(driver.messageBoxTexts.isEmpty());
+        // Another player reads the same rows.
+        const QStringList read = readByMpv(saved);
+        if (read != QStringList{QStringLiteral("-")})
+            QCOMPARE(read, paths);
 
         // A place that cannot be written: a clear message, what lies there untouched.
         QVERIFY(QDir().mkdir(dir.filePath("taken.m3u8")));
