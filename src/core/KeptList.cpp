@@ -155,7 +155,8 @@ KeptListReading readKeptList(QByteArrayView bytes)
 
     // The rest must be UTF-8 throughout.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
+    const QString decoded = decoder.decode(bytes); // decoded only to find a broken sequence
+    Q_UNUSED(decoded);
     if (decoder.hasError())
         return damaged(QStringLiteral("not UTF-8"));
     if (bytes.contains('\0') || bytes.contains('\r'))
