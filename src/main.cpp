@@ -7,11 +7,13 @@
 #include "desktop/SoundStreamIdentity.h"
 #include "desktop/WindowFileDrops.h"
 #include "forms/HandedOverFile.h"
+#include "forms/ListKeeper.h"
 #include "forms/OrvinProgram.h"
 #include "forms/ProgramTranslation.h"
 #include "forms/StartupWarmUp.h"
 #include "media/OneHeap.h"
 #include "toolkit/GuardedApplication.h"
+#include "toolkit/HandlerInvocation.h"
 
 #include <cstdio>
 
@@ -65,7 +67,9 @@ int main(int argc, char** argv)
     // Started by the desktop while a player runs: that player takes the files.
     // (An early end waits for the warm-up while the application still
     // stands: its fontconfig set-up must not race the application's end.)
-    if (commandLine.fromDesktop && handOverToRunningPlayer(commandLine.fileUrls())) {
+    // Asked to bring the last list back while a player runs: that player does.
+    if ((commandLine.resume && commandLine.files.isEmpty() && askRunningPlayerToResume())
+        || (commandLine.fromDesktop && handOverToRunningPlayer(commandLine.fileUrls()))) {
         warmUp.takeSkinPictures();
         return 0;
     }
@@ -80,6 +84,10 @@ int main(int argc, char** argv)
         program.Form1.MediaPlayer1->prepareEngine();
     program.Form1.show();
     DesktopIntegration desktop(program);
+    // The list is kept from the start on; it is read back only when asked.
+    ListKeeper keeper(program.Form1);
+    if (commandLine.resume)
+        invokeHandler([&program] { program.Form1.RestoreListClick(); });
     if (oneFileFromShell)
         loadHandedOverFile(program.Form1, arguments);
     else

@@ -45,36 +45,70 @@ bool FileHandOverService::connectToBus(const QDBusConnection& connection)
     return true;
 }
 
+bool FileHandOverService::tooLate(qlonglong sentAtMs)
+{
+    if (monotonicMs() - sentAtMs <= LatestTakenMs)
+        return false;
+    sendErrorReply(QDBusError::TimedOut, QStringLiteral("Handed over too late: the caller starts on its own."));
+    return true;
+}
+
+void FileHandOverService::comeToFront()
+{
+    invokeHandler([this] {
+        form.showNormal();
+        form.raise();
+        form.activateWindow();
+    });
+}
+
 void FileHandOverService::HandOver(const QStringList& uris, qlonglong sentAtMs)
 {
-    if (monotonicMs() - sentAtMs > LatestTakenMs) {
-        sendErrorReply(QDBusError::TimedOut, QStringLiteral("Handed over too late: the caller starts on its own."));
+    if (tooLate(sentAtMs))
         return;
-    }
     QList<QUrl> items;
     for (const QString& uri : uris)
         items << QUrl(uri, QUrl::StrictMode);
     // After the reply has gone out: the second start waits for nothing more.
     QTimer::singleShot(0, this, [this, items] {
-        invokeHandler([this] {
-            form.showNormal();
-            form.raise();
-            form.activateWindow();
-        });
+        comeToFront();
         drops.handOver(items);
     });
 }
 
-bool handOverToRunningPlayer(const QList<QUrl>& items)
+void FileHandOverService::Resume(qlonglong sentAtMs)
+{
+    if (tooLate(sentAtMs))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        comeToFront();
+        invokeHandler([this] { form.RestoreListClick(); });
+    });
+}
+
+namespace {
+bool callRunningPlayer(const QString& method, const QVariantList& arguments)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(MprisService::ServiceName, FileHandOverService::ObjectPath,
+                                                       FileHandOverService::Interface, method);
+    call.setArguments(arguments);
+    call << monotonicMs();
+    return bus.call(call, QDBus::Block, AnswerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+} // namespace
+
+bool handOverToRunningPlayer(const QList<QUrl>& items)
+{
     QStringList uris;
     for (const QUrl& item : items)
         uris << QString::fromUtf8(item.toEncoded());
-    QDBusMessage call = QDBusMessage::createMethodCall(MprisService::ServiceName, FileHandOverService::ObjectPath,
-                                                       FileHandOverService::Interface, QStringLiteral("HandOver"));
-    call << uris << monotonicMs();
-    return bus.call(call, QDBus::Block, AnswerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    return callRunningPlayer(QStringLiteral("HandOver"), {uris});
+}
+
+bool askRunningPlayerToResume()
+{
+    return callRunningPlayer(QStringLiteral("Resume"), {});
 }

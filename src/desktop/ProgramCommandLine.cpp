@@ -36,6 +36,12 @@ ProgramCommandLine parseProgramCommandLine(const QStringList& arguments)
         ProgramCommandLine::tr("Файловете идват от работния плот (меню или файлов мениджър): поема ги "
                                "плейърът, който вече работи."));
     parser.addOption(fromDesktop);
+    const QCommandLineOption resume(
+        QString::fromLatin1(ResumeOption),
+        ProgramCommandLine::tr("Връща последния списък, текущия и маркирания ред и мястото в текущия файл "
+                               "(в плейъра, който вече работи, ако има такъв). Без него плейърът започва "
+                               "празен."));
+    parser.addOption(resume);
     parser.addPositionalArgument(ProgramCommandLine::tr("файлове"),
                                  ProgramCommandLine::tr("Мултимедийни файлове, папки или плейлисти (.m3u, .m3u8, "
                                                         ".pls). Един файл се зарежда в първия ред, готов за "
@@ -70,6 +76,7 @@ ProgramCommandLine parseProgramCommandLine(const QStringList& arguments)
         result.message = QStringLiteral("Orvin Player " ORVIN_VERSION "\n");
     }
     result.fromDesktop = parser.isSet(fromDesktop);
+    result.resume = parser.isSet(resume);
     result.files = parser.positionalArguments();
     return result;
 }

@@ -17,6 +17,7 @@ public:
     Action action = Action::Start;
     QString message;        // the usage, the version or the error, as printed
     bool fromDesktop = false; // started by the menu entry or a file manager
+    bool resume = false;      // bring the last list back (in the running player, if one runs)
     QStringList files;      // the file arguments, as given
     // A single-dash option was refused that the toolkit may take for itself
     // (-platform, -display, ...): ask again once the application has removed
@@ -32,5 +33,7 @@ public:
 // The option the desktop entry passes: files handed over by the desktop may
 // go to a player that already runs.
 inline constexpr const char* FromDesktopOption = "from-desktop";
+// The option that brings the last list back.
+inline constexpr const char* ResumeOption = "resume";
 
 ProgramCommandLine parseProgramCommandLine(const QStringList& arguments);

@@ -178,6 +178,7 @@ TForm1::TForm1(QWidget* parent, const SkinPictures& skin)
     SkinAccessibility::installFactory();
     createControls(skin);
     createMenu();
+    createKeptListMenu();
     connectHandlers();
     describeForAssistiveTechnology();
     FormCreate();

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 class TForm2;
+struct KeptList;
 
 // The main window: the skin with its buttons, read-outs, seek bar, title,
 // status line and playlist, the state every handler shares, and the media
@@ -103,6 +104,8 @@ public:
     QAction* N7;  // above the current row
     QAction* N8;  // below the current row
     QAction* N2;  // close the program
+    QAction* SaveListItem = nullptr;    // save the list as an .m3u8 file
+    QAction* RestoreListItem = nullptr; // bring the last list back
 
     // The video window, whose visibility follows the kind of the loaded file.
     TForm2* Form2 = nullptr;
@@ -205,6 +208,20 @@ public:
     void N8Click();
     void N2Click();
 
+    // --- the kept list and saved lists (beyond the forms: they drive the
+    //     handlers above, as a drop does) ---
+    void SaveListClick();
+    void RestoreListClick();
+    // The list as the player keeps it: files of the rows in order, the row
+    // of the loaded file, the marked row and where Play goes on from.
+    KeptList KeptListNow() const;
+    // Replaces the whole list with the kept one (rows whose files are gone
+    // left out and counted in one message) and opens its loaded row at its
+    // place, not playing.
+    void RestoreList(const KeptList& list);
+    // Writes the list as an .m3u8 file; false (the user told) when it cannot.
+    bool SaveListTo(const QString& path);
+
     // Texts in the language in use (they read as QString).
     static const SourceText HelpMessage;
     static const SourceText OpenErrorMessage;
@@ -249,6 +266,7 @@ protected:
 private:
     void createControls(const SkinPictures& skin);
     void createMenu();
+    void createKeptListMenu();
     void describeForAssistiveTechnology();
     void DescribeTitleByTags(const TrackTags& tags);
     void releaseHeldWindKey();

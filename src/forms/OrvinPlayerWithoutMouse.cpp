@@ -4,6 +4,7 @@
 
 #include "core/DisplayName.h"
 #include "forms/OrvinPlayer.h"
+#include "toolkit/HandlerInvocation.h"
 #include "toolkit/SkinAccessibility.h"
 
 #include <QKeyEvent>
@@ -215,6 +216,10 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         SeekBarStep(key == Qt::Key_Right ? 1 : -1);
     } else if (control && key == Qt::Key_Q) {
         Image31->pressControl();
+    } else if (control && key == Qt::Key_S) {
+        invokeHandler([this] { SaveListClick(); });
+    } else if (control && key == Qt::Key_R) {
+        invokeHandler([this] { RestoreListClick(); });
     } else {
         QWidget::keyPressEvent(event);
         return;

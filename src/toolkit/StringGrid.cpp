@@ -51,6 +51,7 @@ QString StringGrid::cell(int row) const
 void StringGrid::setCell(int row, const QString& text)
 {
     cells.setCell(row, text);
+    ++writes;
     const int top = topRow();
     if (row < cells.rowCount() && row >= top && row < top + shownRows())
         viewport()->update(rowRect(row));
@@ -65,6 +66,7 @@ void StringGrid::setRowCount(int count)
 {
     if (!cells.setRowCount(count))
         return;
+    ++writes;
     updateScrollBar(); // the range clamps the top row, so the list never stays past its end
     viewport()->update();
     if (QAccessible::isActive()) {

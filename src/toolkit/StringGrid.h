@@ -52,6 +52,9 @@ public:
 
     int rowCount() const;
     void setRowCount(int count);
+    // How many times a cell was written or the row count changed: a watcher
+    // compares it to tell whether the grid may have changed.
+    quint64 writeCount() const { return writes; }
 
     int row() const { return selected; }  // the selected row
     // Programmatic: no event, no scroll. A row beyond the last one selects
@@ -111,5 +114,6 @@ private:
     QTimer dragScrollTimer;
     int dragScrollDirection = 0;
     bool dragSelecting = false;
+    quint64 writes = 0;
     int wheelRemainder = 0; // eighths of a degree not yet turned into rows
 };

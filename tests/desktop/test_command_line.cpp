@@ -24,6 +24,7 @@ private slots:
                                        << "Използване: orvin-player [опции] [файлове...]" << "";
         QTest::newRow("player -h names the desktop option") << player << QStringList{"-h"} << 0 << "--from-desktop"
                                                             << "";
+        QTest::newRow("player -h names the resume option") << player << QStringList{"-h"} << 0 << "--resume" << "";
         QTest::newRow("player --help-all") << player << QStringList{"--help-all"} << 0 << "Използване: orvin-player" << "";
         QTest::newRow("player --version") << player << QStringList{"--version"} << 0 << "Orvin Player " ORVIN_VERSION
                                           << "";
