@@ -311,7 +311,6 @@ void TForm1::createMenu()
     N8 = N6->addAction(tr("под текущия"));
     N2 = PopupMenu1->addAction(tr("Затвори програмата"));
     StringGrid1->setContextMenu(PopupMenu1);
-    // The menu is complete here: additions to it come after this line.
 }
 
 void TForm1::connectHandlers()

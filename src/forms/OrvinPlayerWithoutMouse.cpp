@@ -32,9 +32,10 @@ void TForm1::describeForAssistiveTechnology()
         PictureControl* control;
         const char* ownName; // nullptr: named by its hint
     };
-    for (auto [control, ownName] : {Button{Image2, nullptr}, Button{Image12, nullptr}, Button{Image19, nullptr},
-                                    Button{Image20, nullptr}, Button{Image24, nullptr}, Button{Image31, QT_TRANSLATE_NOOP("TForm1", "Затвори")},
-                                    Button{Image35, QT_TRANSLATE_NOOP("TForm1", "Минимизирай")}}) {
+    for (auto [control, ownName] :
+         {Button{Image2, nullptr}, Button{Image12, nullptr}, Button{Image19, nullptr}, Button{Image20, nullptr},
+          Button{Image24, nullptr}, Button{Image31, QT_TRANSLATE_NOOP("TForm1", "Затвори")},
+          Button{Image35, QT_TRANSLATE_NOOP("TForm1", "Минимизирай")}}) {
         control->accessible.role = QAccessible::Button;
         if (ownName)
             control->accessible.name = tr(ownName);

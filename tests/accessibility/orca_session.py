@@ -43,6 +43,9 @@ def speech_environment():
         f.write("default_driver=null\n")
     environment = dict(os.environ)
     environment.update(XDG_CONFIG_HOME=config, HOME=RUNTIME, GSETTINGS_BACKEND="memory")
+    # The screen reader's own words ("push button") stay English; the player
+    # keeps the tests' language, Bulgarian.
+    environment.pop("LANGUAGE", None)
     return environment
 
 

@@ -7,6 +7,7 @@
 // than the place the Bulgarian one has.
 
 #include "core/MediaKind.h"
+#include "desktop/WindowFileDrops.h"
 #include "forms/OrvinProgram.h"
 
 #include <QAbstractButton>
@@ -177,6 +178,8 @@ void measureChangingTexts(Report& report, TForm1& form)
     report.width(QStringLiteral("playlist: placeholder"), playlist.horizontalAdvance(TForm1::PlaceholderText), 158);
     report.text(QStringLiteral("play button hint, playing"), TForm1::PauseHint());
     report.text(QStringLiteral("open error"), TForm1::OpenErrorMessage);
+    report.text(QStringLiteral("dropped items skipped"), WindowFileDrops::SkippedItemsMessage.arg(2));
+    report.text(QStringLiteral("unknown error"), QCoreApplication::translate("DefaultErrorBox", "Непозната грешка"));
 }
 
 int reportWindow(int argc, char** argv)
