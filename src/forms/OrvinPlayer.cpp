@@ -46,6 +46,7 @@ TForm1::TForm1(QWidget* parent, const SkinPictures& skin)
     SkinAccessibility::installFactory();
     createControls(skin);
     createMenu();
+    createPlayOrderMenu();
     connectHandlers();
     describeForAssistiveTechnology();
     FormCreate();
