@@ -125,7 +125,8 @@ public:
     // engine on top of it. Whatever changes it (these calls, the mixer) is
     // told by volumeChanged. A change asked while there is no stream (nothing
     // playing yet) is kept and carried out when the stream appears. Before
-    // anything is known the volume reads none.
+    // anything is known the volume reads none; the first stream of a run
+    // takes what the sound server kept, every later one the run's volume.
     void setVolume(double percent);
     void setMuted(bool muted);
     std::optional<double> volume() const;

@@ -111,6 +111,12 @@ bool MediaDevice::readVolume(const mpv_event& event)
         sound->outputOpen = property && property->format == MPV_FORMAT_STRING && property->data
                             && std::strlen(*static_cast<char* const*>(property->data)) > 0;
         if (sound->outputOpen) {
+            // A new stream of this run (the next file, a video) starts with
+            // the volume the run has, not one the server kept for its kind.
+            if (!sound->pendingPercent && sound->percent)
+                sound->pendingPercent = sound->percent;
+            if (!sound->pendingMute && sound->muted)
+                sound->pendingMute = sound->muted;
             sendPendingVolume();
             sound->reads.start();
             readStreamVolume();

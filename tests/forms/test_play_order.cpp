@@ -5,6 +5,8 @@
 #include "FormTesting.h"
 #include "MediaFixtures.h"
 
+#include <QAccessible>
+#include <QActionGroup>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -102,6 +104,29 @@ private slots:
         QVERIFY(f.Modes.shuffle && f.ShuffleItem->isChecked());
         QTest::keyClick(&f, Qt::Key_R);
         QVERIFY(!f.Modes.shuffle && !f.ShuffleItem->isChecked());
+        // Below the menu's own items, after a separator; the repeat items
+        // one choice of three.
+        const QList<QAction*> menu = f.PopupMenu1->actions();
+        const qsizetype repeatAt = menu.indexOf(f.RepeatMenu->menuAction());
+        QVERIFY(repeatAt > 0 && menu.at(repeatAt - 1)->isSeparator());
+        QCOMPARE(menu.value(repeatAt + 1), f.ShuffleItem);
+        QCOMPARE(f.RepeatMenu->title(), QString("Повтаряй"));
+        QCOMPARE(f.ShuffleItem->text(), QString("Разбъркано"));
+        QCOMPARE(f.RepeatMenu->actions(), QList<QAction*>({f.RepeatNoneItem, f.RepeatTrackItem, f.RepeatListItem}));
+        QCOMPARE(f.RepeatTrackItem->text(), QString("песента"));
+        QVERIFY(f.RepeatNoneItem->actionGroup() && f.RepeatNoneItem->actionGroup()->isExclusive());
+        // A screen reader finds them by name, checkable, and checked as set.
+        f.SetRepeatMode(RepeatMode::Track);
+        QAccessibleInterface* repeatMenu = QAccessible::queryAccessibleInterface(f.RepeatMenu);
+        QVERIFY(repeatMenu);
+        QStringList checkedNames;
+        for (int i = 0; i < repeatMenu->childCount(); ++i) {
+            QAccessibleInterface* item = repeatMenu->child(i);
+            QVERIFY(item->state().checkable);
+            if (item->state().checked)
+                checkedNames << item->text(QAccessible::Name);
+        }
+        QCOMPARE(checkedNames, QStringList{"песента"});
         // The keys beside the items, live only inside the open menu.
         QCOMPARE(f.ShuffleItem->shortcut(), QKeySequence(Qt::Key_R));
         QCOMPARE(f.ShuffleItem->shortcutContext(), Qt::WidgetShortcut);
