@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr qlonglong MicrosecondsPerMs = 1000;
@@ -72,6 +73,57 @@ bool MprisPlayerAdaptor::canGoNext() const
     return rowTheAdvanceWouldPlay(form).has_value();
 }
 
+bool MprisPlayerAdaptor::canGoPrevious() const
+{
+    return rowPreviousWouldPlay(form).has_value();
+}
+
+double MprisPlayerAdaptor::volume() const
+{
+    if (form.MediaPlayer1->muted())
+        return 0.0;
+    return form.MediaPlayer1->volume().value_or(100.0) / 100.0;
+}
+
+void MprisPlayerAdaptor::setVolume(double value)
+{
+    if (std::isnan(value))
+        return;
+    value = std::clamp(value, 0.0, 1.0);
+    MediaDevice& device = *form.MediaPlayer1;
+    if (device.muted() && value == 0.0)
+        return; // reads 0 already; unmuting brings the volume before back
+    device.setVolume(value * 100.0);
+    if (device.muted())
+        device.setMuted(false);
+}
+
+namespace {
+const QString LoopNames[] = {QStringLiteral("None"), QStringLiteral("Track"), QStringLiteral("Playlist")};
+} // namespace
+
+QString MprisPlayerAdaptor::loopStatus() const
+{
+    return LoopNames[int(form.Modes.repeat)];
+}
+
+void MprisPlayerAdaptor::setLoopStatus(const QString& status)
+{
+    for (int mode = 0; mode < 3; ++mode)
+        if (status == LoopNames[mode])
+            invokeHandler([this, mode] { form.SetRepeatMode(RepeatMode(mode)); });
+}
+
+bool MprisPlayerAdaptor::shuffle() const
+{
+    return form.Modes.shuffle;
+}
+
+void MprisPlayerAdaptor::setShuffle(bool on)
+{
+    invokeHandler([this, on] { form.SetShuffle(on); });
+}
+
 bool MprisPlayerAdaptor::canPlay() const
 {
     return form.TrackLoaded();
@@ -109,7 +161,10 @@ void MprisPlayerAdaptor::Stop()
     invokeHandler([this] { form.Image20Click(); });
 }
 
-void MprisPlayerAdaptor::Previous() {}
+void MprisPlayerAdaptor::Previous()
+{
+    runSoon(&form, [this] { playPreviousRow(); });
+}
 
 void MprisPlayerAdaptor::Next()
 {
@@ -120,13 +175,22 @@ void MprisPlayerAdaptor::Next()
 // click on it plays it.
 void MprisPlayerAdaptor::playNextRow()
 {
-    const std::optional<NextRow> next = rowTheAdvanceWouldPlay(form);
-    if (!next)
-        return;
-    if (next->movesCurrentRow) {
-        form.StringGrid1->selectRow(next->row);
+    if (const std::optional<NextRow> next = rowTheAdvanceWouldPlay(form))
+        playRow(next->row, next->movesCurrentRow);
+}
+
+void MprisPlayerAdaptor::playPreviousRow()
+{
+    if (const std::optional<NextRow> previous = rowPreviousWouldPlay(form))
+        playRow(previous->row, previous->movesCurrentRow);
+}
+
+void MprisPlayerAdaptor::playRow(int row, bool movesCurrentRow)
+{
+    if (movesCurrentRow) {
+        form.StringGrid1->selectRow(row);
         form.RestoreRowText(form.CurrentRow);
-        form.CurrentRow = next->row;
+        form.CurrentRow = row;
     }
     form.StringGrid1DblClick();
 }

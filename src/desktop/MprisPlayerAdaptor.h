@@ -20,7 +20,9 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Rate READ rate)
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
-    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(double Volume READ volume WRITE setVolume)
+    Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
+    Q_PROPERTY(bool Shuffle READ shuffle WRITE setShuffle)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(bool CanGoNext READ canGoNext)
@@ -34,11 +36,18 @@ public:
 
     QString playbackStatus() const;
     double rate() const { return 1.0; }
-    double volume() const { return 1.0; }
+    // The sound stream's volume, the mixer's percent / 100; 0 while muted.
+    double volume() const;
+    // Clamped to 0..1, NaN refused; a volume above 0 unmutes.
+    void setVolume(double value);
+    QString loopStatus() const; // "None", "Track", "Playlist"
+    void setLoopStatus(const QString& status);
+    bool shuffle() const;
+    void setShuffle(bool on);
     QVariantMap metadata() const;
     qlonglong position() const;
     bool canGoNext() const;
-    bool canGoPrevious() const { return false; }
+    bool canGoPrevious() const;
     bool canPlay() const;
     bool canPause() const;
     bool canSeek() const;
@@ -64,6 +73,8 @@ signals:
 private:
     void seekTo(qint64 positionMs);
     void playNextRow();
+    void playPreviousRow();
+    void playRow(int row, bool movesCurrentRow);
     MprisObject* object;
     TForm1& form;
     const TrackDescription& description;

@@ -93,6 +93,9 @@ MprisService::Glance MprisService::glance() const
     g.rowCount = form.StringGrid1->rowCount();
     g.currentCell = form.StringGrid2->cell(form.CurrentRow);
     g.nextCell = form.StringGrid1->cell(form.CurrentRow + 1);
+    g.volume = form.MediaPlayer1->volume();
+    g.muted = form.MediaPlayer1->muted();
+    g.modes = form.Modes;
     return g;
 }
 
@@ -102,6 +105,10 @@ MprisService::Shown MprisService::shown() const
     s.playbackStatus = player->playbackStatus();
     s.metadata = player->metadata();
     s.canGoNext = player->canGoNext();
+    s.canGoPrevious = player->canGoPrevious();
+    s.volume = player->volume();
+    s.loopStatus = player->loopStatus();
+    s.shuffle = player->shuffle();
     s.canPlay = player->canPlay();
     s.canSeek = player->canSeek();
     return s;
@@ -148,6 +155,14 @@ void MprisService::sendChanges(const Shown& now)
         changed.insert(QStringLiteral("Metadata"), now.metadata);
     if (now.canGoNext != lastShown.canGoNext)
         changed.insert(QStringLiteral("CanGoNext"), now.canGoNext);
+    if (now.canGoPrevious != lastShown.canGoPrevious)
+        changed.insert(QStringLiteral("CanGoPrevious"), now.canGoPrevious);
+    if (now.volume != lastShown.volume)
+        changed.insert(QStringLiteral("Volume"), now.volume);
+    if (now.loopStatus != lastShown.loopStatus)
+        changed.insert(QStringLiteral("LoopStatus"), now.loopStatus);
+    if (now.shuffle != lastShown.shuffle)
+        changed.insert(QStringLiteral("Shuffle"), now.shuffle);
     if (now.canPlay != lastShown.canPlay) {
         changed.insert(QStringLiteral("CanPlay"), now.canPlay);
         changed.insert(QStringLiteral("CanPause"), now.canPlay);

@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
+
+#include "core/PlayModes.h"
 
 class MprisObject;
 class TForm1;
@@ -42,6 +45,10 @@ private:
         QString playbackStatus;
         QVariantMap metadata;
         bool canGoNext = false;
+        bool canGoPrevious = false;
+        double volume = 1.0;
+        QString loopStatus;
+        bool shuffle = false;
         bool canPlay = false;
         bool canSeek = false;
         bool operator==(const Shown&) const = default;
@@ -57,6 +64,9 @@ private:
         int rowCount = 0;
         QString currentCell;
         QString nextCell;
+        std::optional<double> volume;
+        bool muted = false;
+        PlayModes modes;
         bool operator==(const Glance&) const = default;
     };
     Glance glance() const;

@@ -179,6 +179,7 @@ TForm1::TForm1(QWidget* parent, const SkinPictures& skin)
     createControls(skin);
     createMenu();
     createKeptListMenu();
+    createPlayOrderMenu();
     connectHandlers();
     describeForAssistiveTechnology();
     FormCreate();

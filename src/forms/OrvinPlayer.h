@@ -2,6 +2,8 @@
 
 #include "core/AdvanceChoice.h"
 #include "core/SourceText.h"
+#include "core/PlayModes.h"
+#include "core/ShuffleRound.h"
 #include "forms/OnFirstUse.h"
 #include "forms/SkinPictures.h"
 #include "media/MediaDevice.h"
@@ -19,6 +21,7 @@
 
 class TForm2;
 struct KeptList;
+class VolumeOverlay;
 
 // The main window: the skin with its buttons, read-outs, seek bar, title,
 // status line and playlist, the state every handler shares, and the media
@@ -145,6 +148,8 @@ public:
     void ClassifyMediaKind();
     // What the end-of-track advance would do if the loaded file ended now.
     AdvanceChoice AdvanceChoiceNow() const;
+    // The same under other modes (the media controls' Next skips a repeated track).
+    AdvanceChoice AdvanceChoiceFor(const PlayModes& modes) const;
     // The file the advance would open and play if the loaded one ended now,
     // for the media device to have it ready (gapless play): none while the
     // progress tick cannot run, and none for video.
@@ -238,6 +243,31 @@ public:
 
     // --- without a mouse: the keys and assistive technology (they run the
     //     handlers above, as the matching click does) ---
+    // --- play order: repeat and shuffle (OrvinPlayerPlayOrder.cpp) ---
+    QMenu* RepeatMenu = nullptr;     // "Повтаряй"
+    QAction* RepeatNoneItem = nullptr;
+    QAction* RepeatTrackItem = nullptr;
+    QAction* RepeatListItem = nullptr;
+    QAction* ShuffleItem = nullptr;  // "Разбъркано"
+    PlayModes Modes;                 // off at start: the list plays once, in order
+    ShuffleRound Round;              // the shuffled round, kept while shuffle is off too
+    void SetRepeatMode(RepeatMode mode);
+    void CycleRepeatMode(); // none, track, list, none...
+    void SetShuffle(bool on);
+    // Each row's file, none for the placeholder (the rows the round knows).
+    QStringList PlaylistPaths() const;
+    // Where a user's "previous" would go now.
+    AdvanceChoice PreviousChoiceNow() const;
+
+    // --- volume: the sound stream's own (OrvinPlayerVolume.cpp) ---
+    static constexpr double VolumeStepPercent = 5;
+    // A step up (1) or down (-1), kept within 0..100 %, shown for a moment.
+    void StepVolume(int direction);
+    void ToggleMute();
+    // The volume for a moment over the skin, and said by a screen reader.
+    void ShowVolume();
+    VolumeOverlay* VolumeShown = nullptr; // made when first shown
+
     // Percent of the track a step of the seek keys moves.
     static constexpr int SeekKeyStepPercent = 5;
     // A click on the seek bar at the given percentage (Image9Click).
@@ -256,17 +286,22 @@ public:
 signals:
     // The window was closed: the program ends.
     void closed();
+    // Repeat or shuffle changed.
+    void playModesChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void createControls(const SkinPictures& skin);
     void createMenu();
     void createKeptListMenu();
+    void createPlayOrderMenu();
+    bool PlayOrderOrVolumeKey(QKeyEvent* event); // true when it was one
     void describeForAssistiveTechnology();
     void DescribeTitleByTags(const TrackTags& tags);
     void releaseHeldWindKey();
@@ -281,4 +316,5 @@ private:
     void InsertPendingRow(bool below);
     bool videoHiddenWhileMinimised = false;
     int heldWindKey = 0; // the key that holds a wind button down, 0: none
+    int wheelRemainder = 0; // parts of a wheel notch not yet taken
 };

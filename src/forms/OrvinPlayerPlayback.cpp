@@ -266,9 +266,14 @@ void TForm1::AdvanceAtEndOfTrack()
 
 AdvanceChoice TForm1::AdvanceChoiceNow() const
 {
+    return AdvanceChoiceFor(Modes);
+}
+
+AdvanceChoice TForm1::AdvanceChoiceFor(const PlayModes& modes) const
+{
     const PlaylistColumns rows{StringGrid1->rowCount(), [this](int row) { return StringGrid1->cell(row); },
                                [this](int row) { return StringGrid2->cell(row); }};
-    return chooseAdvance(CurrentRow, rows, PlaceholderText, MediaPlayer1->FileName);
+    return chooseAdvance(CurrentRow, rows, PlaceholderText, MediaPlayer1->FileName, modes, &Round);
 }
 
 QString TForm1::ComingFileNow() const

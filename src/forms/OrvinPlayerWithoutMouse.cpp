@@ -197,7 +197,10 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     }
     // A held seek key seeks on; every other key acts once per press.
     const bool seekStep = control && (key == Qt::Key_Left || key == Qt::Key_Right);
-    if (event->isAutoRepeat() && !seekStep) {
+    // So do the volume's steps.
+    const bool volumeStep = key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_VolumeUp
+                            || key == Qt::Key_VolumeDown;
+    if (event->isAutoRepeat() && !seekStep && !volumeStep) {
         event->accept();
         return;
     }
@@ -221,6 +224,8 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         invokeHandler([this] { SaveListClick(); });
     } else if (control && key == Qt::Key_R) {
         invokeHandler([this] { RestoreListClick(); });
+    } else if (PlayOrderOrVolumeKey(event)) {
+        return;
     } else {
         QWidget::keyPressEvent(event);
         return;

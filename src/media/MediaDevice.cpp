@@ -1,6 +1,7 @@
 #include "media/MediaDevice.h"
 
 #include "media/MediaDeviceEngine.h"
+#include "media/MediaDeviceVolume.h"
 
 #include <mpv/client.h>
 
@@ -29,7 +30,8 @@ std::unique_ptr<QFile> openTrace()
 
 } // namespace
 
-MediaDevice::MediaDevice(QObject* parent) : QObject(parent), engine(std::make_unique<Engine>())
+MediaDevice::MediaDevice(QObject* parent)
+    : QObject(parent), engine(std::make_unique<Engine>()), sound(std::make_unique<MediaDeviceVolume>())
 {
     engine->trace = openTrace();
     engine->endStretch.setSingleShot(true);
@@ -78,6 +80,7 @@ void MediaDevice::takeEngine()
     // A new engine observes nothing yet, and numbers its entries afresh.
     std::fill(std::begin(engine->observed), std::end(engine->observed), -1);
     tell(News::Kind::NewEngine);
+    watchVolume();
 }
 
 void MediaDevice::setSoundClientName(const QString& name)

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class MpvEngine;
+struct MediaDeviceVolume;
 struct mpv_event;
 class VideoSurface;
 
@@ -117,6 +119,19 @@ public:
     Mode mode();
     bool isOpen() const;
 
+    // The volume of the device's own sound stream, in the sound server's
+    // percent (what its mixer shows on the stream's row; 100 is the server's
+    // normal level), and its mute. One volume: nothing is scaled in the
+    // engine on top of it. Whatever changes it (these calls, the mixer) is
+    // told by volumeChanged. A change asked while there is no stream (nothing
+    // playing yet) is kept and carried out when the stream appears. Before
+    // anything is known the volume reads none; the first stream of a run
+    // takes what the sound server kept, every later one the run's volume.
+    void setVolume(double percent);
+    void setMuted(bool muted);
+    std::optional<double> volume() const;
+    bool muted() const;
+
 signals:
     // Open is about to load FileName (emitted before the file is opened).
     void opening(const QString& fileName);
@@ -128,6 +143,8 @@ signals:
     // stands at its end now. Emitted from inside whichever call of the device
     // learnt it: a listener must not call the device back from there.
     void playedToEnd();
+    // The stream's volume or mute changed (asked here or in the mixer).
+    void volumeChanged();
 
 public:
 
@@ -139,6 +156,12 @@ public:
 private:
     struct Engine;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<MediaDeviceVolume> sound;
+    // The volume (MediaDeviceVolume.cpp).
+    void watchVolume();
+    bool readVolume(const mpv_event& event); // true when the event was about it
+    void sendPendingVolume();
+    void readStreamVolume();
 
     using News = MediaDeviceModel::News;
     void openPath(const MediaLoad& load);

@@ -119,7 +119,7 @@ void MediaDevice::drainEvents()
     mpv_handle* mpv = engine->mpv->handle();
     for (const mpv_event* event = mpv_wait_event(mpv, 0); event->event_id != MPV_EVENT_NONE;
          event = mpv_wait_event(mpv, 0)) {
-        if (readTags(*event))
+        if (readTags(*event) || readVolume(*event))
             continue;
         if (const std::optional<News> news = engine->news.read(*event, MediaEngineNews::lengthsFor(engine->model.lengthKnown())))
             tell(*news);

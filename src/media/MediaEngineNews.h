@@ -23,6 +23,11 @@ enum Reply : std::uint64_t {
     PausedCheck = 7,
     CueCommand = 8, // the cue's serial above the low byte
     ReloadCommand = 9,
+    OutputWatch = 0x0a, // the stream's volume and mute (MediaDeviceVolume.cpp)
+    VolumeSet = 0x0b,
+    MuteSet = 0x0c,
+    VolumeRead = 0x0d,
+    MuteRead = 0x0e,
     Tags = 0x0f, // the open file's tags (MediaDeviceTags.cpp)
     // Observed values: this plus the watched value, the generation above the low byte.
     Watch = 0x10,

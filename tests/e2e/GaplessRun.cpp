@@ -211,10 +211,10 @@ bool GaplessRun::heard(double hz) const
     return GapMeter::toneOf(reading(), hz) != nullptr;
 }
 
-HeardJoin GaplessRun::join(double lastHzBefore, double firstHzAfter) const
+HeardJoin GaplessRun::join(double lastHzBefore, double firstHzAfter, double fromMs) const
 {
     const GapMeter::Reading reading = this->reading();
-    const GapMeter::Join heard = GapMeter::joinOf(reading, lastHzBefore, firstHzAfter);
+    const GapMeter::Join heard = GapMeter::joinOf(reading, lastHzBefore, firstHzAfter, fromMs);
     HeardJoin join;
     if (!heard.found)
         return join;

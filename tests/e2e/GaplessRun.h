@@ -87,7 +87,7 @@ public:
     // Whether pitch `hz` sounded anywhere in the recording.
     bool heard(double hz) const;
 
-    HeardJoin join(double lastHzBefore, double firstHzAfter) const;
+    HeardJoin join(double lastHzBefore, double firstHzAfter, double fromMs = 0) const;
     // The steady clock when the media controls first named `file` at or
     // after `fromClockMs`; -1 if never.
     double shownAt(const QString& file, double fromClockMs = 0) const;

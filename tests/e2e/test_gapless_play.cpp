@@ -81,6 +81,9 @@ private slots:
     void cuedFileChangedJustBeforeTheEnd_data();
     void cuedFileChangedJustBeforeTheEnd();
     void pauseAndSeekInTheLastSecond();
+    void repeatedListRunsIntoItsFirstRow();
+    void repeatedTrackJoinsItself();
+    void shufflePlaysEveryRowOnce();
 
 private:
     // Starts a run with the album; false (after QSKIP or QFAIL) when it cannot.
@@ -89,15 +92,17 @@ private:
     // silence, and the media controls turn to `after` as it sounds. False
     // when the test cannot go on (failed, or skipped: the sound server fell
     // behind at the join).
+    // (A join back into a row heard before is looked for from the
+    // recording's `fromMs` on; a row joining itself names no new file.)
     bool expectJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath, const AlbumFile& after,
-                    double targetMs, double missingMs = MissingAtAJoinMs);
+                    double targetMs, double missingMs = MissingAtAJoinMs, double fromMs = 0);
     // `file`, the last row, plays to its end; then the player stands paused
     // and silent.
     void expectEndOfList(GaplessRun& run, const AlbumFile& file);
     // Pause is silent and Play goes on from there; the time runs.
     void expectPauseAndPlay(GaplessRun& run);
     void checkJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath, const AlbumFile& after,
-                   double targetMs, double missingMs);
+                   double targetMs, double missingMs, double fromMs);
     bool m_skipped = false; // the last join could not be judged
 };
 
@@ -122,20 +127,20 @@ bool GaplessPlayTest::started(GaplessRun& run, const QStringList& files)
 }
 
 bool GaplessPlayTest::expectJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath,
-                                 const AlbumFile& after, double targetMs, double missingMs)
+                                 const AlbumFile& after, double targetMs, double missingMs, double fromMs)
 {
-    checkJoin(run, before, afterPath, after, targetMs, missingMs);
+    checkJoin(run, before, afterPath, after, targetMs, missingMs, fromMs);
     return !QTest::currentTestFailed() && !m_skipped;
 }
 
 void GaplessPlayTest::checkJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath,
-                                const AlbumFile& after, double targetMs, double missingMs)
+                                const AlbumFile& after, double targetMs, double missingMs, double fromMs)
 {
     m_skipped = false;
-    const double fromClock = run.recording().clockMsAt(0);
-    if (!run.waitForTone(after.firstHz()))
+    const double fromClock = run.recording().clockMsAt(fromMs);
+    if (!run.waitForTone(after.firstHz(), fromMs))
         QFAIL(qPrintable(QStringLiteral("the next row never sounded\n") + run.diagnosis()));
-    const HeardJoin join = run.join(before.lastHz(), after.firstHz());
+    const HeardJoin join = run.join(before.lastHz(), after.firstHz(), fromMs);
     QVERIFY2(join.found, "the last second of the row before was not heard ahead of the next row");
     qInfo("join %s → %s: %s", qPrintable(QFileInfo(before.path()).fileName()), qPrintable(QFileInfo(afterPath).fileName()),
           qPrintable(join.text()));
@@ -157,6 +162,8 @@ void GaplessPlayTest::checkJoin(GaplessRun& run, const AlbumFile& before, const 
                             .arg(join.missingMs, 0, 'f', 1)
                             .arg(run.diagnosis())));
 
+    if (afterPath.isEmpty())
+        return;
     // What the media controls show turns with what is heard.
     const double heardAt = run.recording().clockMsAt(join.nextStartsMs);
     QVERIFY2(waitFor([&] { return run.shownAt(afterPath, fromClock) >= 0; }), "the media controls never named the next row");
@@ -377,3 +384,69 @@ void GaplessPlayTest::pauseAndSeekInTheLastSecond()
 
 QTEST_MAIN(GaplessPlayTest)
 #include "test_gapless_play.moc"
+
+// "списъка" (L twice): after the last row the first plays, with no silence
+// at either join; and so on, round after round.
+void GaplessPlayTest::repeatedListRunsIntoItsFirstRow()
+{
+    const std::vector<AlbumFile> album = albumOf({kind("mp3"), kind("mp3")});
+    const QStringList paths = pathsOf(album);
+    GaplessRun run;
+    if (!started(run, paths))
+        return;
+    QVERIFY(run.pressKey(QStringLiteral("l")));
+    QVERIFY(run.pressKey(QStringLiteral("l")));
+    QVERIFY(run.pressKey(QStringLiteral("space")));
+    QVERIFY2(run.waitForTone(album[0].firstHz()).has_value(), "Play did not sound the first row");
+    if (!expectJoin(run, album[0], paths[1], album[1], SameKindMs))
+        return;
+    const std::optional<GapMeter::Tone> last = run.waitForTone(album[1].lastHz());
+    QVERIFY2(last.has_value(), "the last row's last second never sounded");
+    if (!expectJoin(run, album[1], paths[0], album[0], SameKindMs, MissingAtAJoinMs, last->startMs))
+        return;
+    const std::optional<GapMeter::Tone> again = run.waitForTone(album[0].lastHz(), last->startMs);
+    QVERIFY2(again.has_value(), "the first row did not play on");
+    expectJoin(run, album[0], paths[1], album[1], SameKindMs, MissingAtAJoinMs, again->startMs);
+}
+
+// "песента" (L once): the row joins itself with no silence.
+void GaplessPlayTest::repeatedTrackJoinsItself()
+{
+    const std::vector<AlbumFile> album = albumOf({kind("mp3"), kind("mp3")});
+    GaplessRun run;
+    if (!started(run, pathsOf(album)))
+        return;
+    QVERIFY(run.pressKey(QStringLiteral("l")));
+    QVERIFY(run.pressKey(QStringLiteral("space")));
+    double from = 0;
+    for (int time = 0; time < 2; ++time) {
+        const std::optional<GapMeter::Tone> last = run.waitForTone(album[0].lastHz(), from);
+        QVERIFY2(last.has_value(), "the row's last second never sounded");
+        if (!expectJoin(run, album[0], QString(), album[0], SameKindMs, MissingAtAJoinMs, last->startMs))
+            return;
+        from = last->endMs;
+    }
+    QVERIFY2(!run.heard(album[1].firstHz()), "the next row played");
+}
+
+// "Разбъркано" (R): every row once, then the list ends as it does today.
+void GaplessPlayTest::shufflePlaysEveryRowOnce()
+{
+    const std::vector<AlbumFile> album = albumOf({kind("mp3"), kind("mp3"), kind("mp3"), kind("mp3")}, 1);
+    GaplessRun run;
+    if (!started(run, pathsOf(album)))
+        return;
+    QVERIFY(run.pressKey(QStringLiteral("r")));
+    QVERIFY(run.pressKey(QStringLiteral("space")));
+    QVERIFY2(run.waitForTone(album[0].firstHz()).has_value(), "Play did not sound the first row");
+    QVERIFY2(run.waitForSilence(500), "the end of the round did not fall silent");
+    QVERIFY(waitFor([&] { return run.playbackStatus() == QLatin1String("Paused"); }));
+    const GapMeter::Reading reading = run.reading();
+    qInfo("the recording:\n%s", GapMeter::describe(reading).c_str());
+    for (const AlbumFile& file : album) {
+        int times = 0;
+        for (const GapMeter::Tone& tone : reading.tones)
+            times += GapMeter::samePitch(tone.hz, file.firstHz()) ? 1 : 0;
+        QCOMPARE(times, 1);
+    }
+}

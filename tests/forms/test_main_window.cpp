@@ -124,8 +124,9 @@ private slots:
         QStringList captions;
         for (QAction* a : f.PopupMenu1->actions())
             captions << a->text();
-        QCOMPARE(captions.mid(0, 5), QStringList({"Смени маркирания файл с друг", "Изтрий", "Премести", "Добави файл",
-                                                  "Затвори програмата"}));
+        // (The items added beyond them come after them.)
+        QCOMPARE(captions.mid(0, 5), QStringList({"Смени маркирания файл с друг", "Изтрий", "Премести",
+                                                  "Добави файл", "Затвори програмата"}));
         QCOMPARE(f.N4->actions(), QList<QAction*>({f.N3, f.N5}));
         QCOMPARE(f.N6->actions(), QList<QAction*>({f.N7, f.N8}));
         QCOMPARE(f.N3->text(), QString("нагоре"));

@@ -223,10 +223,10 @@ double silenceBetween(const Reading& reading, const Tone& before, const Tone& af
     return total;
 }
 
-Join joinOf(const Reading& reading, double lastHzBefore, double firstHzAfter)
+Join joinOf(const Reading& reading, double lastHzBefore, double firstHzAfter, double fromMs)
 {
     Join join;
-    const Tone* after = toneOf(reading, firstHzAfter);
+    const Tone* after = toneOf(reading, firstHzAfter, fromMs);
     if (!after)
         return join;
     const Tone* before = nullptr;

@@ -54,7 +54,8 @@ struct Join {
     Tone after;
     double silenceMs = 0;
 };
-Join joinOf(const Reading& reading, double lastHzBefore, double firstHzAfter);
+// (The first tone of `firstHzAfter` at or after `fromMs`.)
+Join joinOf(const Reading& reading, double lastHzBefore, double firstHzAfter, double fromMs = 0);
 
 // The reading as text, one line each, in time order:
 //   sound FIRST_MS LAST_MS
