@@ -61,6 +61,10 @@
 Try &apos;%1 --help&apos; for more information.
 </translation>
     </message>
+    <message>
+        <source>Връща последния списък, текущия и маркирания ред и мястото в текущия файл (в плейъра, който вече работи, ако има такъв). Без него плейърът започва празен.</source>
+        <translation>Brings back the last list, its current and marked rows and the place in the current file (in the player already running, if there is one). Without it the player starts empty.</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -263,6 +267,98 @@ https://orvin-player.example.org</translation>
         <source>Пауза</source>
         <comment>hint</comment>
         <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Запиши списъка…</source>
+        <translation>Save the list…</translation>
+    </message>
+    <message>
+        <source>Върни последния списък</source>
+        <translation>Restore the last list</translation>
+    </message>
+    <message>
+        <source>файлът не е списък на Orvin Player</source>
+        <translation>the file is not an Orvin Player list</translation>
+    </message>
+    <message>
+        <source>записан е от по-нова версия на програмата</source>
+        <translation>it was written by a newer version of the program</translation>
+    </message>
+    <message>
+        <source>файлът е твърде голям</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>файлът е повреден</source>
+        <translation>the file is damaged</translation>
+    </message>
+    <message>
+        <source>Няма запазен последен списък.</source>
+        <translation>There is no kept last list.</translation>
+    </message>
+    <message>
+        <source>файлът не може да бъде прочетен</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>Последният списък не може да бъде върнат: %1. Списъкът остава, какъвто е.</source>
+        <translation>The last list cannot be restored: %1. The list stays as it is.</translation>
+    </message>
+    <message>
+        <source>Последният списък не може да бъде върнат: %1. Файлът му е преместен в „%2“; списъкът остава, какъвто е.</source>
+        <translation>The last list cannot be restored: %1. Its file was moved to “%2”; the list stays as it is.</translation>
+    </message>
+    <message>
+        <source>Последният списък е празен. Списъкът остава, какъвто е.</source>
+        <translation>The last list is empty. The list stays as it is.</translation>
+    </message>
+    <message>
+        <source>Файловете на последния списък вече ги няма (%1). Списъкът остава, какъвто е.</source>
+        <translation>The files of the last list are gone (%1). The list stays as it is.</translation>
+    </message>
+    <message>
+        <source>Пропуснати записи: %1. Файловете им вече ги няма.</source>
+        <translation>Entries left out: %1. Their files are gone.</translation>
+    </message>
+    <message>
+        <source>Записване на списъка</source>
+        <translation>Save the list</translation>
+    </message>
+    <message>
+        <source>Списък M3U8 (*.m3u8)</source>
+        <translation>M3U8 playlist (*.m3u8)</translation>
+    </message>
+    <message>
+        <source>Списъкът не може да бъде записан в „%1“: %2</source>
+        <translation>The list cannot be saved to “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Повтаряй</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>няма</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>песента</source>
+        <translation>The track</translation>
+    </message>
+    <message>
+        <source>списъка</source>
+        <translation>The list</translation>
+    </message>
+    <message>
+        <source>Разбъркано</source>
+        <translation>Shuffle</translation>
+    </message>
+    <message>
+        <source>Без звук (%1 %)</source>
+        <translation>Muted (%1 %)</translation>
+    </message>
+    <message>
+        <source>Сила на звука: %1 %</source>
+        <translation>Volume: %1 %</translation>
     </message>
 </context>
 <context>
