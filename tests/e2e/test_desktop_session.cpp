@@ -400,8 +400,11 @@ void DesktopSessionTest::closingEndsTheProgram()
         const QImage beforeMenu = m_session->screenPixels(menuArea);
         QVERIFY(m_session->click(at + FirstPlaylistRow, 3));
         QVERIFY(waitFor([&] { return m_session->screenPixels(menuArea) != beforeMenu; }));
-        // Up from no item takes the last one, "Затвори програмата".
-        QVERIFY(m_session->keys({QStringLiteral("Up"), QStringLiteral("Return")}));
+        // Down from no item takes the first one; on the empty row "Изтрий" and
+        // "Премести" are off, so the third Down reaches "Затвори програмата"
+        // (whatever items follow it).
+        QVERIFY(m_session->keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                 QStringLiteral("Return")}));
     } else {
         QVERIFY(m_session->click(at + CloseButton));
     }

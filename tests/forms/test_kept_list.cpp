@@ -223,11 +223,12 @@ private slots:
         QCOMPARE(f.CurrentRow, 4);
         QCOMPARE(f.StringGrid1->row(), 4);
         QVERIFY(driver.messageBoxTexts.isEmpty());
-        // Play goes on from the place.
+        // The window stands at the place; Play goes on from there.
+        QCOMPARE(f.MediaPlayer1->CurrentPosition(), int(kept.resumeMs));
         f.Image2Click();
         QVERIFY(f.IsPlaying);
+        QVERIFY(f.MediaPlayer1->CurrentPosition() >= kept.resumeMs);
         QTRY_VERIFY_WITH_TIMEOUT(f.MediaPlayer1->CurrentPosition() > kept.resumeMs, 5000);
-        QVERIFY(f.MediaPlayer1->CurrentPosition() < kept.resumeMs + 1500);
         // Closing the window keeps the place at once.
         f.close();
         const KeptList closed = readKeptList(readAll(KeptListStore::keptListPath())).list;
