@@ -400,8 +400,10 @@ void DesktopSessionTest::closingEndsTheProgram()
         const QImage beforeMenu = m_session->screenPixels(menuArea);
         QVERIFY(m_session->click(at + FirstPlaylistRow, 3));
         QVERIFY(waitFor([&] { return m_session->screenPixels(menuArea) != beforeMenu; }));
-        // Up from no item takes the last one, "Затвори програмата".
-        QVERIFY(m_session->keys({QStringLiteral("Up"), QStringLiteral("Return")}));
+        // Up from no item takes the last one, "Разбъркано"; above it
+        // "Повтаряй", then (past the separator) "Затвори програмата".
+        QVERIFY(m_session->keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+                                 QStringLiteral("Return")}));
     } else {
         QVERIFY(m_session->click(at + CloseButton));
     }
