@@ -586,10 +586,11 @@ void MediaDeviceModel::cuedClock(std::optional<int> value)
 }
 
 // Where our file is heard while the output plays its last sound: as far
-// before its end as the cued entry's clock stands below 0.
+// before its end as the cued entry's clock stands below 0; until that clock
+// is told, where our own clock was last read.
 int MediaDeviceModel::cuedTimePosition() const
 {
-    const int position = cuedClockMs_ ? lengthMs_ + *cuedClockMs_ : lengthMs_ - 1;
+    const int position = cuedClockMs_ ? lengthMs_ + *cuedClockMs_ : timePosMs_.value_or(lengthMs_ - 1);
     return std::clamp(position, 0, lengthMs_ - 1);
 }
 

@@ -89,7 +89,8 @@
 //             (e known)               to its end, its last sound
 //                                     still to be heard; Playing
 //                                     at length + e's clock (below
-//                                     0), at most length - 1
+//                                     0; until told, our clock's
+//                                     last read), at most length - 1
 //   Started   the engine's clock      Heard: Stopped, AtEnd        the clock no longer
 //             (of e) above 0, or its                              reported (the end is
 //             first sound due                                     announced)

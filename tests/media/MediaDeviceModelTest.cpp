@@ -317,26 +317,26 @@ private slots:
                "end-check 2 no yes\n= not-open 0 3000\nchanged time-pos 2 3000\nrestart\nend-check 2 yes yes\n= stopped 0 3000");
         const QByteArray cued = opened + "play\ncoming yes\ncue-added 2 2\nchanged time-pos 2 2900\n";
         const QByteArray started = cued + "end-file 1 0\nstart-file 2\nfile-loaded\nrestart\nchanged time-pos 3 0\n";
-        run("the cued entry started but not heard: our file still plays its last sound, near its end",
-            started + "= playing 2999 3000");
+        run("the cued entry started but not heard: our file still plays its last sound, from where it was last read",
+            started + "= playing 2900 3000");
         run("the cued entry's clock runs: our file stands at its end",
             started + "changed time-pos 3 20\n= stopped 3000 3000");
         run("the cued entry's clock below 0: its first sound is timed, and heard when due",
             started + "changed time-pos 3 -290\n= playing 2710 3000\nchanged time-pos 3 -190\n= playing 2810 3000\n"
                       "first-sound-due\n= stopped 3000 3000");
         run("our file's clock below 0 reads 0", opened + "play\nchanged time-pos 2 -40\n= playing 0 3000");
-        run("the cued entry's length is not ours", started + "changed duration 2 9000\n= playing 2999 3000");
+        run("the cued entry's length is not ours", started + "changed duration 2 9000\n= playing 2900 3000");
         // The engine goes on into the cue while the output still holds our
         // file's last sound (up to its buffer): that sound is played out.
         run("the coming file renamed before it is heard: our file's last sound plays out, then it stands at its end",
-            started + "coming yes\n= playing 2999 3000\nchanged time-pos 3 -120\n= playing 2880 3000\nfirst-sound-due\n"
+            started + "coming yes\n= playing 2900 3000\nchanged time-pos 3 -120\n= playing 2880 3000\nfirst-sound-due\n"
                       "= stopped 3000 3000\nreload-added 3\nchanged duration 3 none\n= stopped 3000 3000\nend-file 2 0\n"
                       "start-file 3\nfile-loaded\nrestart\nchanged time-pos 5 3000\n= stopped 3000 3000");
         run("the coming file renamed before it is heard: left once the cued entry's clock is seen to run",
             started + "coming yes\nchanged time-pos 3 -300\n= playing 2700 3000\nchanged time-pos 3 4\n= stopped 3000 3000\n"
                       "pause\n= stopped 3000 3000");
         run("the coming file renamed, then the cued entry fails before it is heard: our file at its end",
-            started + "coming yes\ncoming yes\n= playing 2999 3000\nend-file 2 -13\n= stopped 3000 3000");
+            started + "coming yes\ncoming yes\n= playing 2900 3000\nend-file 2 -13\n= stopped 3000 3000");
         run("the coming file renamed before it is heard: a seek acts at once",
             started + "coming yes\nseek 1000\n= stopped 1000 3000");
         run("pause while our file's last sound plays: paused where it is heard, our file loaded again there",
