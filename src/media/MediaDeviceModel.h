@@ -101,8 +101,8 @@
 //                                                                 often as it fills the
 //                                                                 output)
 //   Started   coming file renamed     Started, leaving when heard  - (our file's last sound,
-//             (or its file changed)   (Playing at length - 1; no   still in the output, is
-//                                     take over)                   played out, never cut)
+//             (or its file changed)   (Playing as above; no take   still in the output, is
+//                                     over)                        played out, never cut)
 //   Started,  the engine's clock (of  Stopped, AtEnd, re-loading   our file again, paused, at
 //   leaving   e) above 0, or its                                   its end: e falls silent
 //   when      first sound due                                      as its first sound is due
