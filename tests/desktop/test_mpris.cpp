@@ -6,6 +6,7 @@
 #include "MediaFixtures.h"
 #include "ModalDriver.h"
 #include "HandMadeTags.h"
+#include "MprisTestClient.h"
 #include "PrivateSessionBus.h"
 #include "core/DisplayName.h"
 #include "desktop/MprisService.h"
@@ -88,29 +89,14 @@ class MprisTest : public QObject {
 
     QDBusConnection client() { return QDBusConnection(clientName); }
 
-    // The player's object on a connection of its own, as another process.
     std::unique_ptr<MprisService> publish(TForm1& form)
     {
-        const QString name = QStringLiteral("player%1").arg(++connections);
-        auto service = std::make_unique<MprisService>(form);
-        if (!service->connectToBus(QDBusConnection::connectToBus(session->address, name)))
-            return nullptr;
-        return service;
+        return publishMprisService(form, session->address, QStringLiteral("player%1").arg(++connections));
     }
 
-    // A call as a client makes it, waiting with the event loop running (the
-    // player answers from this thread).
     QDBusMessage call(const QString& interface, const QString& method, const QVariantList& arguments = {})
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(MprisService::ServiceName, MprisService::ObjectPath,
-                                                              interface, method);
-        message.setArguments(arguments);
-        QDBusPendingCallWatcher pending(client().asyncCall(message, 20000));
-        QEventLoop loop;
-        connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        if (!pending.isFinished())
-            loop.exec();
-        return pending.reply();
+        return callMpris(client(), interface, method, arguments);
     }
 
     QVariant property(const QString& interface, const QString& name)

@@ -6,6 +6,7 @@
 
 #include "../forms/FormTesting.h"
 #include "MediaFixtures.h"
+#include "MprisTestClient.h"
 #include "PrivateSessionBus.h"
 #include "PrivateSoundServer.h"
 #include "SinkRecording.h"
@@ -100,24 +101,12 @@ class VolumeTest : public QObject {
 
     std::unique_ptr<MprisService> publish(TForm1& form)
     {
-        auto service = std::make_unique<MprisService>(form);
-        if (!service->connectToBus(
-                QDBusConnection::connectToBus(session->address, QStringLiteral("player%1").arg(++connections))))
-            return nullptr;
-        return service;
+        return publishMprisService(form, session->address, QStringLiteral("player%1").arg(++connections));
     }
 
     QDBusMessage call(const QString& interface, const QString& method, const QVariantList& arguments = {})
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(MprisService::ServiceName, MprisService::ObjectPath,
-                                                              interface, method);
-        message.setArguments(arguments);
-        QDBusPendingCallWatcher pending(client().asyncCall(message, 20000));
-        QEventLoop loop;
-        connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        if (!pending.isFinished())
-            loop.exec();
-        return pending.reply();
+        return callMpris(client(), interface, method, arguments);
     }
 
     QVariant property(const QString& name)
