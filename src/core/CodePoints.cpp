@@ -52,4 +52,9 @@ QString rotateLeft(const QString& text)
     return text.mid(firstEnd) + text.left(firstEnd);
 }
 
+bool isRotationOf(const QString& text, const QString& original)
+{
+    return text.size() == original.size() && (original + original).contains(text);
+}
+
 } // namespace CodePoints

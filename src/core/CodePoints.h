@@ -15,4 +15,7 @@ QString left(const QString& text, qsizetype n);
 QString rotateLeft(const QString& text);
 // The last n code points (all of them when n >= count).
 QString right(const QString& text, qsizetype n);
+// Whether text is original turned round by some number of rotateLeft steps
+// (a running text read back as the text it started from).
+bool isRotationOf(const QString& text, const QString& original);
 } // namespace CodePoints

@@ -233,6 +233,8 @@ public:
     static const SourceText PlaceholderText;
     static const SourceText PendingRowText;
     static const SourceText OpenDialogFilter;
+    // The gap the marked row's running text gets after its end.
+    static inline const QString SelectionGap = QStringLiteral("     ");
     // The status line's texts that handlers read back.
     static QString StatusPlaying() { return tr("Възпроизвеждане"); }
     static QString StatusPaused() { return tr("Пауза"); }

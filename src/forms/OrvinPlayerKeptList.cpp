@@ -3,6 +3,7 @@
 // and saving the list as an .m3u8 file. They drive the window's own
 // operations, as a drop does.
 
+#include "core/CodePoints.h"
 #include "core/DisplayName.h"
 #include "core/KeptList.h"
 #include "core/M3u8Writer.h"
@@ -16,13 +17,6 @@
 #include <algorithm>
 
 namespace {
-const QString SelectionGap = QStringLiteral("     ");
-
-bool isRotationOf(const QString& text, const QString& original)
-{
-    return text.size() == original.size() && (original + original).contains(text);
-}
-
 // The file's name without its folder and its last suffix, for a row whose
 // display name is empty.
 QString titleOf(const QString& path)
@@ -58,12 +52,15 @@ KeptList TForm1::KeptListNow() const
     KeptList list;
     const int rows = StringGrid1->rowCount();
     int loadedRow = -1;
+    const QString placeholder = PlaceholderText;
+    const QString pending = PendingRowText;
+    const QString pendingMarked = pending + SelectionGap;
     for (int row = 0; row < rows; ++row) {
         const QString text = StringGrid1->cell(row);
         const QString path = StringGrid2->cell(row);
         // Rows without a file: the empty row and rows still being added.
-        if (text == PlaceholderText || path.isEmpty() || isRotationOf(text, PendingRowText)
-            || isRotationOf(text, PendingRowText + SelectionGap))
+        if (text == placeholder || path.isEmpty() || CodePoints::isRotationOf(text, pending)
+            || CodePoints::isRotationOf(text, pendingMarked))
             continue;
         const int kept = int(list.paths.size());
         if (row == CurrentRow)

@@ -8,8 +8,6 @@
 #include <algorithm>
 
 namespace {
-const QString SelectionGap = QStringLiteral("     ");
-
 void swapCells(StringGrid* grid, int a, int b)
 {
     const QString first = grid->cell(a);

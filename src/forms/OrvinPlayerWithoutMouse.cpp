@@ -2,6 +2,7 @@
 // each control, the focus order, and the window's keys. Every key and every
 // accessible action runs the handler that the matching click runs.
 
+#include "core/CodePoints.h"
 #include "core/DisplayName.h"
 #include "forms/OrvinPlayer.h"
 #include "toolkit/HandlerInvocation.h"
@@ -18,11 +19,6 @@ const SourceText TitleDescription{"TForm1", QT_TRANSLATE_NOOP("TForm1", "Заг�
 Qt::KeyboardModifiers modifiersOf(const QKeyEvent* event)
 {
     return event->modifiers() & ~Qt::KeypadModifier;
-}
-
-bool isRotationOf(const QString& text, const QString& original)
-{
-    return text.size() == original.size() && (original + original).contains(text);
 }
 } // namespace
 
@@ -119,7 +115,7 @@ QString TForm1::PlaylistRowName(int row) const
     const QString shown = StringGrid1->cell(row);
     if (shown == PlaceholderText)
         return shown;
-    if (isRotationOf(shown, PendingRowText))
+    if (CodePoints::isRotationOf(shown, PendingRowText))
         return PendingRowText.translated();
     return DisplayNameOf(StringGrid2->cell(row));
 }
