@@ -128,6 +128,7 @@ public:
     bool TrackLoaded() const { return !MediaPlayer1->FileName.isEmpty(); }
     void ResetButtonPictures();
     void RestoreRowText(int row);
+    void CloseLoadedFile(); // as deleting its row closes it
     void SetVideoWindowVisible(bool visible);
 
     // LoadTrack runs every step; the add commands leave out writing the

@@ -152,10 +152,7 @@ void TForm1::RestoreList(const KeptList& kept)
 
     MediaPlayer1->prepareEngine();
     // The file open now is closed, as the delete command closes it.
-    IsPlaying = false;
-    if (TrackLoaded() && MediaPlayer1->mode() == MediaDevice::Mode::Playing)
-        MediaPlayer1->Pause();
-    MediaPlayer1->FileName.clear();
+    CloseLoadedFile();
     Image2->setHint(PlayHint());
     Image2->copyPictureFrom(*Image5);
 

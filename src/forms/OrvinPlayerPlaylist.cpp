@@ -64,14 +64,20 @@ void TForm1::az1Click()
     LoadTrack();
 }
 
-void TForm1::N1Click()
+// The loaded file is closed: silenced where it plays, and no file loaded.
+void TForm1::CloseLoadedFile()
 {
-    if (StringGrid1->cell(CurrentRow) == PlaceholderText)
-        return;
     IsPlaying = false;
     if (TrackLoaded() && MediaPlayer1->mode() == MediaDevice::Mode::Playing)
         MediaPlayer1->Pause();
     MediaPlayer1->FileName.clear();
+}
+
+void TForm1::N1Click()
+{
+    if (StringGrid1->cell(CurrentRow) == PlaceholderText)
+        return;
+    CloseLoadedFile();
 
     const int rows = StringGrid1->rowCount();
     const int hiddenRows = StringGrid2->rowCount();
