@@ -36,7 +36,7 @@ QString MprisPlayerAdaptor::playbackStatus() const
 {
     if (form.IsPlaying)
         return QStringLiteral("Playing");
-    if (!form.TrackLoaded() || form.Label13->caption() == TForm1::StatusStopped())
+    if (!form.TrackLoaded() || form.Label13->caption() == form.Status.stopped)
         return QStringLiteral("Stopped");
     return QStringLiteral("Paused");
 }

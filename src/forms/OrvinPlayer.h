@@ -237,9 +237,12 @@ public:
     // The gap the marked row's running text gets after its end.
     static inline const QString SelectionGap = QStringLiteral("     ");
     // The status line's texts that handlers read back.
-    static QString StatusPlaying() { return tr("Възпроизвеждане"); }
-    static QString StatusPaused() { return tr("Пауза"); }
-    static QString StatusStopped() { return tr("Стоп"); }
+    // Translated once, for the ticks (every 10 ms while winding) write them.
+    struct StatusTexts {
+        QString playing, paused, stopped, windingForward, windingBackward;
+    };
+    static StatusTexts translatedStatusTexts();
+    const StatusTexts Status = translatedStatusTexts();
     // The Play/Pause button's hints (also its name for a screen reader).
     static QString PlayHint() { return tr("Възпроизведи", "hint"); }
     static QString PauseHint() { return tr("Пауза", "hint"); }

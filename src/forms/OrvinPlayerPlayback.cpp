@@ -129,7 +129,7 @@ void TForm1::Image20Click()
     if (TrackLoaded() && MediaPlayer1->CurrentPosition() != 0) {
         MediaPlayer1->SeekTo(0);
         IsPlaying = false;
-        SetStatus(StatusStopped());
+        SetStatus(Status.stopped);
     }
 }
 
@@ -177,9 +177,9 @@ void TForm1::EndHeldWinding()
         return;
     if (IsPlaying) {
         MediaPlayer1->Play();
-        Label12->setCaption(StatusPlaying());
-    } else if (Label12->caption() != StatusStopped()) {
-        Label12->setCaption(StatusPaused());
+        Label12->setCaption(Status.playing);
+    } else if (Label12->caption() != Status.stopped) {
+        Label12->setCaption(Status.paused);
     }
     Label13->setCaption(Label12->caption());
 }
@@ -192,12 +192,17 @@ void TForm1::Timer2Timer()
     if (!SeekBackward) {
         if (std::int64_t(MediaPlayer1->CurrentPosition()) + WindingStepMs < MediaPlayer1->TrackLength())
             MediaPlayer1->SeekTo(MediaPlayer1->CurrentPosition() + WindingStepMs);
-        SetStatus(tr("Превъртане напред"));
+        SetStatus(Status.windingForward);
     } else {
         if (MediaPlayer1->CurrentPosition() - WindingStepMs > 0)
             MediaPlayer1->SeekTo(MediaPlayer1->CurrentPosition() - WindingStepMs);
-        SetStatus(tr("Превъртане назад"));
+        SetStatus(Status.windingBackward);
     }
+}
+
+TForm1::StatusTexts TForm1::translatedStatusTexts()
+{
+    return {tr("Възпроизвеждане"), tr("Пауза"), tr("Стоп"), tr("Превъртане напред"), tr("Превъртане назад")};
 }
 
 // --- progress ---
@@ -210,9 +215,9 @@ void TForm1::Timer1Timer()
     AdvanceAtEndOfTrack();
     if (!Timer2->enabled()) {
         if (IsPlaying)
-            Label12->setCaption(StatusPlaying());
-        else if (Label12->caption() != StatusStopped())
-            Label12->setCaption(StatusPaused());
+            Label12->setCaption(Status.playing);
+        else if (Label12->caption() != Status.stopped)
+            Label12->setCaption(Status.paused);
     }
     Label13->setCaption(Label12->caption());
 }
