@@ -34,6 +34,8 @@ MediaDevice::MediaDevice(QObject* parent)
     : QObject(parent), engine(std::make_unique<Engine>()), sound(std::make_unique<MediaDeviceVolume>())
 {
     engine->trace = openTrace();
+    sound->reads.setInterval(MediaDeviceVolume::ReadEveryMs);
+    connect(&sound->reads, &QTimer::timeout, this, &MediaDevice::readStreamVolume);
     engine->endStretch.setSingleShot(true);
     engine->endStretch.setTimerType(Qt::PreciseTimer); // (not early: the review is spaced by the same period)
     connect(&engine->endStretch, &QTimer::timeout, this, [this] {

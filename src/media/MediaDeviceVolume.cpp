@@ -28,10 +28,6 @@ void MediaDevice::watchVolume()
     sound->outputOpen = false;
     sound->volumeSetsInFlight = 0;
     sound->muteSetsInFlight = 0;
-    if (!sound->reads.isActive() && sound->reads.interval() != MediaDeviceVolume::ReadEveryMs) {
-        sound->reads.setInterval(MediaDeviceVolume::ReadEveryMs);
-        connect(&sound->reads, &QTimer::timeout, this, &MediaDevice::readStreamVolume);
-    }
     sound->reads.stop();
     mpv_observe_property(engine->mpv->handle(), MediaEngineNews::OutputWatch, "current-ao", MPV_FORMAT_STRING);
 }
