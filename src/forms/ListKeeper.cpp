@@ -16,7 +16,6 @@ ListKeeper::ListKeeper(TForm1& form) : form(form)
         if (this->form.IsPlaying && this->form.TrackLoaded())
             keep();
     });
-    position.start();
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, &ListKeeper::look);
     connect(&form, &TForm1::closed, this, &ListKeeper::keepNow);
 }
@@ -40,6 +39,12 @@ void ListKeeper::look()
         return;
     const bool stopped = lastSeen.playing && !now.playing;
     lastSeen = now;
+    // The place is looked at only while a file plays: an idle player is not
+    // woken for it.
+    if (now.playing && !position.isActive())
+        position.start();
+    else if (!now.playing)
+        position.stop();
     if (stopped) {
         // A pause or stop: the place is kept at once.
         delay.stop();
