@@ -26,7 +26,7 @@ public:
 
     // The row to play next among the rows' paths (an empty path is no file):
     // the row not played yet in this round that comes first in its order;
-    // none when every row has played. `loaded` is the file playing now.
+    // none when every row has played.
     std::optional<int> next(const QStringList& paths) const;
     // The first row of the round after this one, which is not the file
     // playing now while another row is there.
