@@ -96,8 +96,10 @@ CdTrackLoad cdTrackLoad(const CdaTrack& track, const QString& drive)
     const QByteArray number = QByteArray::number(track.number);
     // The disc's raw sound goes through the engine's own disc demuxer; the
     // general set-up forces FFmpeg's demuxer, which cannot read it.
+    // The disc is read on a demuxer thread of its own (a drive may be slow
+    // to answer), where files are read on the engine's core.
     QByteArray options = option("demuxer", "+disc") + ',' + option("cdda-span-a", number) + ','
-                         + option("cdda-span-b", number);
+                         + option("cdda-span-b", number) + ',' + option("demuxer-thread", "yes");
     if (!drive.isEmpty())
         options += ',' + option("cdrom-device", QFile::encodeName(drive));
     return {QByteArrayLiteral("cdda://"), options};

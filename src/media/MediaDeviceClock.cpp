@@ -25,11 +25,18 @@ constexpr int unknownLengthReviewMs = 1000;
 // file (the cued moment, or our file loaded again), and the read is dropped.
 void MediaDevice::readClock()
 {
-    if (engine->mpv && engine->model.clockReadable()) {
-        const int generation = engine->model.generation(MediaDeviceModel::Watched::TimePos);
+    const int generation = engine->model.generation(MediaDeviceModel::Watched::TimePos);
+    const bool fresh = engine->clockRead.isValid() && engine->clockReadGeneration == generation
+                       && !engine->clockRead.hasExpired(clockReadReuseMs);
+    // (While the output plays our file's last sound, the cued entry's clock
+    // tells how long it still sounds.)
+    const auto wanted = [this] { return engine->model.clockReadable() || engine->model.clockReported(); };
+    if (engine->mpv && wanted() && !fresh) {
+        engine->clockRead.start();
+        engine->clockReadGeneration = generation;
         const std::optional<int> clock = MediaEngineNews::readClock(engine->mpv->handle());
         drainEvents();
-        if (clock && engine->model.clockReadable()) {
+        if (clock && wanted()) {
             News read;
             read.kind = News::Kind::Changed;
             read.watched = MediaDeviceModel::Watched::TimePos;

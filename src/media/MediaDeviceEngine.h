@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTimer>
@@ -20,6 +21,9 @@ class VideoSurface;
 // How often a playing device asks for the coming file between the commands
 // that ask for it anyway, once the end is near.
 inline constexpr int comingReviewMs = 100;
+// A read of the clock this recent answers for the clock now (a tick's
+// handler asks for the position several times over).
+inline constexpr int clockReadReuseMs = 5;
 
 // What the media device holds: the engine, the model of the open file, the
 // display and the frames on it. (Shared by the device's source files only.)
@@ -63,4 +67,8 @@ struct MediaDevice::Engine {
     QDeadlineTimer comingReview; // when a playing device asks for the coming file again
     QTimer endStretch; // the next look at a playing file (followToTheEnd)
     QTimer firstSound; // when the cued entry's first sound is due (the model's TimeFirstSound)
+    // The last read of the clock, and under which generation: the questions
+    // of one tick are answered from one read.
+    QElapsedTimer clockRead;
+    int clockReadGeneration = -1;
 };

@@ -22,7 +22,9 @@ void MediaDeviceModel::take(const News& news)
 {
     if (heldRunning_ && (news.kind == Kind::Pause || news.kind == Kind::Seek || news.kind == Kind::Hold))
         hold();
-    if ((cue_ == Cue::Started || cue_ == Cue::Heard) && actsOnOurFile(news.kind))
+    if (cue_ == Cue::Started && news.kind == Kind::Pause && mode_ == Mode::Playing)
+        pauseInCuedMoment();
+    else if ((cue_ == Cue::Started || cue_ == Cue::Heard) && actsOnOurFile(news.kind))
         leaveCuedEntry();
     switch (news.kind) {
     case Kind::Open:
@@ -300,7 +302,7 @@ int MediaDeviceModel::position()
     else if (mode_ != Mode::Playing)
         position = standingMs_;
     else if (cue_ == Cue::Started && lengthMs_ > 0)
-        position = lengthMs_ - 1; // decoded to its end: its last sound plays from the output's buffer
+        position = cuedTimePosition(); // decoded to its end: its last sound plays from the output's buffer
     else
         position = clockPosition();
     // Media of unknown length (0) must not look finished before the end.
@@ -467,11 +469,10 @@ void MediaDeviceModel::coming(bool named)
     if (cue_ == Cue::Sent) {
         withdrawCue();
     } else if (cue_ == Cue::Started) {
-        // Not to be heard: our file stands at its end, as if nothing followed.
-        mode_ = Mode::Stopped;
-        standsAtEnd_ = true;
-        requests_ |= AnnounceEnd;
-        reload();
+        // Not to be heard: the output still plays our file's last sound, and
+        // once that is heard our file stands at its end, as if nothing
+        // followed (cuedEntryHeard).
+        leaveWhenHeard_ = true;
     }
     // Heard: the advance decides what plays on.
 }
@@ -543,6 +544,7 @@ void MediaDeviceModel::ourEntryEnded()
 {
     if (cue_ == Cue::Sent && cuedEntry_) {
         cue_ = Cue::Started;
+        cuedClockMs_.reset();
         renew(Watched::TimePos); // the cued entry's clock from now on
         return;
     }
@@ -575,6 +577,7 @@ void MediaDeviceModel::cuedClock(std::optional<int> value)
     if (cue_ != Cue::Started || !value || *value == 0)
         return;
     if (*value < 0) {
+        cuedClockMs_ = *value;
         firstSoundDueMs_ = -*value;
         requests_ |= TimeFirstSound;
         return;
@@ -582,10 +585,34 @@ void MediaDeviceModel::cuedClock(std::optional<int> value)
     cuedEntryHeard();
 }
 
+// Where our file is heard while the output plays its last sound: as far
+// before its end as the cued entry's clock stands below 0; until that clock
+// is told, where our own clock was last read.
+int MediaDeviceModel::cuedTimePosition() const
+{
+    const int position = cuedClockMs_ ? lengthMs_ + *cuedClockMs_ : timePosMs_.value_or(lengthMs_ - 1);
+    return std::clamp(position, 0, lengthMs_ - 1);
+}
+
+// Pause while the output still plays our file's last sound: paused where it
+// is heard, our file loaded again there (Play goes on from it).
+void MediaDeviceModel::pauseInCuedMoment()
+{
+    const int position = cuedTimePosition();
+    mode_ = Mode::Paused;
+    standsAtEnd_ = false;
+    standingMs_ = position;
+    reload();
+}
+
 void MediaDeviceModel::cuedEntryHeard()
 {
     if (cue_ != Cue::Started)
         return;
+    if (leaveWhenHeard_) {
+        cuedEntryFailed(); // the engine falls silent the moment our file's last sound is out
+        return;
+    }
     cue_ = Cue::Heard;
     mode_ = Mode::Stopped;
     standsAtEnd_ = true;
@@ -609,6 +636,8 @@ void MediaDeviceModel::reload()
     cuedEntry_.reset();
     cuedLoaded_ = false;
     cuedRestarted_ = false;
+    leaveWhenHeard_ = false;
+    cuedClockMs_.reset();
     reloading_ = true;
     reloadEntry_.reset();
     reloadStarted_ = false;

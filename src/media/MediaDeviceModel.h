@@ -88,7 +88,9 @@
 //   Sent      end-file of our entry   Started: our file decoded   report the clock as it moves
 //             (e known)               to its end, its last sound
 //                                     still to be heard; Playing
-//                                     at length - 1
+//                                     at length + e's clock (below
+//                                     0; until told, our clock's
+//                                     last read), at most length - 1
 //   Started   the engine's clock      Heard: Stopped, AtEnd        the clock no longer
 //             (of e) above 0, or its                              reported (the end is
 //             first sound due                                     announced)
@@ -98,10 +100,18 @@
 //             in d ms                                             tells its clock only as
 //                                                                 often as it fills the
 //                                                                 output)
-//   Started   coming file renamed     Stopped, AtEnd, re-loading   our file again, paused, at
-//             (or its file changed),                              its end: e falls silent
-//             or end-file of e
-//             before it was heard
+//   Started   coming file renamed     Started, leaving when heard  - (our file's last sound,
+//             (or its file changed)   (Playing as above; no take   still in the output, is
+//                                     over)                        played out, never cut)
+//   Started,  the engine's clock (of  Stopped, AtEnd, re-loading   our file again, paused, at
+//   leaving   e) above 0, or its                                   its end: e falls silent
+//   when      first sound due                                      as its first sound is due
+//   heard
+//   Started   end-file of e before    Stopped, AtEnd, re-loading   our file again, paused, at
+//             it was heard                                         its end
+//   Started   pause                   Paused, Standing(length +    our file again, paused,
+//                                     the cued clock, below 0);    where it is heard
+//                                     re-loading
 //   Started/  play, pause, seek       as for a file standing at   our file again, paused,
 //   Heard                             its end; re-loading          where the command left it
 //   Started/  take over (Open of the  Opening entry e: watches    has it video? length?
@@ -194,7 +204,7 @@ public:
     bool clockReported() const { return cue_ == Cue::Started; }
     bool clockReadable() const;
     // Whether Open of the coming file takes over the engine's entry playing it.
-    bool canTakeOver() const { return cue_ == Cue::Started || cue_ == Cue::Heard; }
+    bool canTakeOver() const { return (cue_ == Cue::Started && !leaveWhenHeard_) || cue_ == Cue::Heard; }
     // Open took over an entry that still plays: held when nothing plays it on.
     bool heldRunning() const { return heldRunning_; }
     int cueSerial() const { return cueSerial_; }
@@ -236,6 +246,8 @@ private:
     void reload();
     void takeOver(LengthKnown lengthKnown);
     void leaveCuedEntry();
+    void pauseInCuedMoment();
+    int cuedTimePosition() const;
     void hold();
     bool reloading() const { return reloading_; }
     void renew(Watched watched);
@@ -282,6 +294,11 @@ private:
     bool cuedLoaded_ = false;
     bool cuedRestarted_ = false;
     bool heldRunning_ = false;
+    // The coming file changed once the engine had gone on into the cue: the
+    // cued entry is left when our file's last sound has been heard.
+    bool leaveWhenHeard_ = false;
+    // The cued entry's clock while below 0 (how long our file still sounds).
+    std::optional<int> cuedClockMs_;
     int firstSoundDueMs_ = 0;
     bool reloading_ = false;
     std::optional<std::int64_t> reloadEntry_;

@@ -117,7 +117,8 @@ void MediaDevice::drainEvents()
     if (!engine->mpv)
         return;
     mpv_handle* mpv = engine->mpv->handle();
-    for (const mpv_event* event = mpv_wait_event(mpv, 0); event->event_id != MPV_EVENT_NONE;
+    const bool pending = engine->mpv->takeEventsPending();
+    for (const mpv_event* event = pending ? mpv_wait_event(mpv, 0) : nullptr; event && event->event_id != MPV_EVENT_NONE;
          event = mpv_wait_event(mpv, 0)) {
         if (readTags(*event) || readVolume(*event))
             continue;

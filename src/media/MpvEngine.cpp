@@ -51,6 +51,19 @@ constexpr const char* const engineOptions[][2] = {
     // SoundStreamIdentity) but the engine's PipeWire output leaves to the
     // executable's file name.
     {"ao", "pulse,pipewire,alsa,jack"},
+    // Sound in large, rare steps: the sound server holds half a second (its
+    // client and the engine's output thread wake about 10 times a second
+    // rather than 90), and the engine's own buffer no more than that. Pause,
+    // Stop and a seek still fall silent at once: the server drops what it
+    // holds (cork, flush). The engine goes on into the cued entry while that
+    // half second plays; the cue's rules keep a late change from cutting it
+    // (MediaDeviceModel.h).
+    {"pulse-buffer", "500"},
+    {"audio-buffer", "0.5"},
+    // A local file is read on the engine's core thread when the decoder asks:
+    // a demuxer thread of its own woke for every packet (38 a second for an
+    // mp3) to read ahead what the disk gives at once anyway.
+    {"demuxer-thread", "no"},
     {"audio-fallback-to-null", "yes"},
     {"audio-display", "no"},
     {"sub-auto", "no"},
@@ -136,8 +149,17 @@ void MpvEngine::stopCallbacks()
 void MpvEngine::wakeup(void* self)
 {
     auto* engine = static_cast<MpvEngine*>(self);
+    engine->eventsPending = true;
     engine->announceNews();
-    QMetaObject::invokeMethod(engine->receiver, engine->onEvents, Qt::QueuedConnection);
+    if (engine->eventsPosted->exchange(true))
+        return; // a call is on its way already: it reads every event queued by then
+    QMetaObject::invokeMethod(
+        engine->receiver,
+        [posted = engine->eventsPosted, onEvents = engine->onEvents] {
+            posted->store(false);
+            onEvents();
+        },
+        Qt::QueuedConnection);
 }
 
 void MpvEngine::frameReady(void* self)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -24,6 +25,11 @@ public:
 
     mpv_handle* handle() const { return core.get(); }
     mpv_render_context* renderContext() const { return renderer.get(); }
+
+    // Whether events may be waiting since the last call (the wakeup callback
+    // came): an empty look into the engine's queue costs the calling thread a
+    // wake-up of its own, so the device looks only when there is news.
+    bool takeEventsPending() { return eventsPending.exchange(false); }
 
     // Blocks until the engine has news (an event or a new frame) since the
     // last call, or until timeoutMs has passed. For waits that cannot return
@@ -52,6 +58,11 @@ private:
     QObject* receiver;
     std::function<void()> onEvents;
     std::function<void()> onFrame;
+    // Set by the wakeup callback; taken before the queue is read, so that an
+    // event queued meanwhile sets it again.
+    std::atomic<bool> eventsPending{true};
+    // One queued call at a time: a burst of events wakes the receiver once.
+    std::shared_ptr<std::atomic<bool>> eventsPosted = std::make_shared<std::atomic<bool>>(false);
     std::mutex newsLock;
     std::condition_variable newsArrived;
     bool news = false;

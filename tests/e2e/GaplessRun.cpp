@@ -211,6 +211,24 @@ bool GaplessRun::heard(double hz) const
     return GapMeter::toneOf(reading(), hz) != nullptr;
 }
 
+double GaplessRun::soundedMs(double hz) const
+{
+    const GapMeter::Reading reading = this->reading();
+    double total = 0;
+    for (const GapMeter::Tone& tone : reading.tones)
+        if (GapMeter::toneOf(GapMeter::Reading{{tone}, {}, tone.startMs, tone.endMs}, hz))
+            total += heardMs(reading, tone);
+    return total;
+}
+
+double GaplessRun::statusShownAt(const QString& status, double fromClockMs) const
+{
+    for (const ShownChange& change : m_shown)
+        if (change.clockMs >= fromClockMs && change.status == status)
+            return change.clockMs;
+    return -1;
+}
+
 HeardJoin GaplessRun::join(double lastHzBefore, double firstHzAfter, double fromMs) const
 {
     const GapMeter::Reading reading = this->reading();

@@ -86,6 +86,8 @@ public:
     bool silentFrom(double fromMs) const;
     // Whether pitch `hz` sounded anywhere in the recording.
     bool heard(double hz) const;
+    // How long pitch `hz` sounded in all, in ms.
+    double soundedMs(double hz) const;
 
     HeardJoin join(double lastHzBefore, double firstHzAfter, double fromMs = 0) const;
     // The steady clock when the media controls first named `file` at or
@@ -94,6 +96,9 @@ public:
     // Whether the media controls said anything but "Playing" between two
     // moments of the steady clock.
     bool stoppedBetween(double fromClockMs, double toClockMs) const;
+    // The steady clock when the media controls first said `status` at or
+    // after `fromClockMs`; -1 if never.
+    double statusShownAt(const QString& status, double fromClockMs) const;
     QString playbackStatus() const;
     // How many windows of the player the X server shows.
     int visibleWindows();

@@ -32,11 +32,18 @@ constexpr double AcrossKindsMs = 50;
 // Sound of the two seconds at a join that may go unheard where there is no
 // silence: the meter's blocks at the edges of a pitch (seen up to 8 ms).
 constexpr double MissingAtAJoinMs = 30;
-// The same where the next row changed in the row's last half second: a
-// change that reaches the engine once it has gone on into the row cued
-// before drops what the sound output still held of this row (its buffer,
-// a tenth of a second), so that the row passed over is never heard.
-constexpr double LateChangeMissingMs = 150;
+// Where the next row changed so late that the engine had gone on into the
+// row cued before (the sound output holds half a second), the row plays to
+// its last sample all the same, and the row chosen follows after a short
+// silence: the time the engine takes to stop and open it (seen 12-74 ms;
+// more on a busy machine).
+constexpr double LateChangeSilenceMs = 250;
+// Of the row passed over, at most this much may sound (the moment the
+// engine is stopped is timed from its clock).
+constexpr double PassedOverHeardMs = 20;
+// Pause falls silent this soon after the media controls say it paused: the
+// sound server drops what it holds.
+constexpr double PauseHeardMs = 50;
 
 // An album of files of the given kinds, each of `seconds`, their pitches
 // running on from file to file.
@@ -101,6 +108,11 @@ private:
     void expectEndOfList(GaplessRun& run, const AlbumFile& file);
     // Pause is silent and Play goes on from there; the time runs.
     void expectPauseAndPlay(GaplessRun& run);
+    // Of `file`, a row passed over, at most PassedOverHeardMs sounded.
+    void expectPassedOver(GaplessRun& run, const AlbumFile& file);
+    // Pause (a click, or a key) fell silent within PauseHeardMs of the
+    // media controls saying so; the steady clock when it was asked.
+    void expectPauseHeard(GaplessRun& run, double askedAtClockMs);
     void checkJoin(GaplessRun& run, const AlbumFile& before, const QString& afterPath, const AlbumFile& after,
                    double targetMs, double missingMs, double fromMs);
     bool m_skipped = false; // the last join could not be judged
@@ -179,6 +191,26 @@ void GaplessPlayTest::checkJoin(GaplessRun& run, const AlbumFile& before, const 
                      qPrintable(QStringLiteral("the total time shown: %1 µs").arg(change.lengthUs)));
 }
 
+void GaplessPlayTest::expectPassedOver(GaplessRun& run, const AlbumFile& file)
+{
+    for (int second = 0; second < file.seconds; ++second) {
+        const double heardMs = run.soundedMs(MediaFixtures::pitch(file.firstPitch + second));
+        QVERIFY2(heardMs <= PassedOverHeardMs,
+                 qPrintable(QStringLiteral("%1 ms of the row passed over were heard\n%2").arg(heardMs).arg(run.diagnosis())));
+    }
+}
+
+void GaplessPlayTest::expectPauseHeard(GaplessRun& run, double askedAtClockMs)
+{
+    QVERIFY(waitFor([&] { return run.statusShownAt(QStringLiteral("Paused"), askedAtClockMs) >= 0; }));
+    const double pausedAt = run.statusShownAt(QStringLiteral("Paused"), askedAtClockMs);
+    const double silentAt = run.recording().clockMsAt(run.reading().lastSoundMs);
+    qInfo("Pause fell silent %+.0f ms from the media controls saying so", silentAt - pausedAt);
+    QVERIFY2(silentAt <= pausedAt + PauseHeardMs,
+             qPrintable(QStringLiteral("Pause fell silent %1 ms after the media controls said so")
+                            .arg(silentAt - pausedAt, 0, 'f', 0)));
+}
+
 void GaplessPlayTest::expectPauseAndPlay(GaplessRun& run)
 {
     // The time runs.
@@ -186,9 +218,11 @@ void GaplessPlayTest::expectPauseAndPlay(GaplessRun& run)
     QVERIFY(run.waitForRecordingPast(run.recording().recordedMs() + 300));
     QVERIFY2(waitFor([&] { return run.position() > position; }), "the time does not run after the join");
 
+    const double pauseAsked = SinkRecording::steadyClockMs();
     QVERIFY(run.clickPlayPause());
     QVERIFY2(run.waitForSilence(300), "Pause did not fall silent");
     QVERIFY(waitFor([&] { return run.playbackStatus() == QLatin1String("Paused"); }));
+    expectPauseHeard(run, pauseAsked);
     const double pausedFrom = run.recording().recordedMs() - 300;
     QVERIFY(run.waitForRecordingPast(pausedFrom + 800));
     QVERIFY2(run.silentFrom(pausedFrom), "a sound while paused");
@@ -265,7 +299,8 @@ void GaplessPlayTest::threeRowsInARow()
 }
 
 // Rows A, B, C: half a second before A ends the user marks C (Down, Down:
-// B is marked for a moment on the way). C follows A; B is never heard.
+// B is marked for a moment on the way). C follows A, after a short silence
+// where the engine had gone on into B already; A is never cut, B not heard.
 void GaplessPlayTest::rowMarkedHalfASecondBeforeTheEnd()
 {
     const std::vector<AlbumFile> album = albumOf({kind("mp3"), kind("mp3"), kind("mp3")}, 3);
@@ -279,11 +314,10 @@ void GaplessPlayTest::rowMarkedHalfASecondBeforeTheEnd()
     QVERIFY(run.waitForRecordingPast(last->startMs + 500));
     QVERIFY(run.pressKey(QStringLiteral("Down")));
     QVERIFY(run.pressKey(QStringLiteral("Down")));
-    if (!expectJoin(run, album[0], paths[2], album[2], SameKindMs, LateChangeMissingMs))
+    if (!expectJoin(run, album[0], paths[2], album[2], LateChangeSilenceMs))
         return;
     expectEndOfList(run, album[2]);
-    for (int second = 0; second < album[1].seconds; ++second)
-        QVERIFY2(!run.heard(MediaFixtures::pitch(album[1].firstPitch + second)), "the row passed over was heard");
+    expectPassedOver(run, album[1]);
 }
 
 void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd_data()
@@ -343,7 +377,7 @@ void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd()
         const QString partial = paths[1] + QStringLiteral(".new");
         QVERIFY(QFile::copy(replacementPath, partial));
         QVERIFY(std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(paths[1]).constData()) == 0);
-        expectJoin(run, album[0], paths[1], replacement, SameKindMs, LateChangeMissingMs);
+        expectJoin(run, album[0], paths[1], replacement, LateChangeSilenceMs);
     } else {
         QVERIFY(run.waitForRecordingPast(last->startMs + 500));
         QVERIFY(QFile::remove(paths[1]));
@@ -353,8 +387,7 @@ void GaplessPlayTest::cuedFileChangedJustBeforeTheEnd()
         QVERIFY2(waitFor([&] { return run.visibleWindows() > windows; }), "no message that the file could not be opened");
         QCOMPARE(run.player().process().state(), QProcess::Running);
     }
-    for (int second = 0; second < album[1].seconds; ++second)
-        QVERIFY2(!run.heard(MediaFixtures::pitch(album[1].firstPitch + second)), "the old file was heard");
+    expectPassedOver(run, album[1]);
 }
 
 // Rows A, B: in A's last second, Pause (silent), Play, and a seek 5 % back
@@ -368,8 +401,10 @@ void GaplessPlayTest::pauseAndSeekInTheLastSecond()
         return;
     QVERIFY(run.pressKey(QStringLiteral("space")));
     QVERIFY2(run.waitForTone(album[0].lastHz()).has_value(), "the last second of the first row never sounded");
+    const double pauseAsked = SinkRecording::steadyClockMs();
     QVERIFY(run.pressKey(QStringLiteral("space")));
     QVERIFY2(run.waitForSilence(300), "Pause did not fall silent");
+    expectPauseHeard(run, pauseAsked);
     const double pausedFrom = run.recording().recordedMs() - 300;
     QVERIFY(run.waitForRecordingPast(pausedFrom + 600));
     QVERIFY2(run.silentFrom(pausedFrom), "a sound while paused");

@@ -317,18 +317,31 @@ private slots:
                "end-check 2 no yes\n= not-open 0 3000\nchanged time-pos 2 3000\nrestart\nend-check 2 yes yes\n= stopped 0 3000");
         const QByteArray cued = opened + "play\ncoming yes\ncue-added 2 2\nchanged time-pos 2 2900\n";
         const QByteArray started = cued + "end-file 1 0\nstart-file 2\nfile-loaded\nrestart\nchanged time-pos 3 0\n";
-        run("the cued entry started but not heard: our file still plays its last sound, near its end",
-            started + "= playing 2999 3000");
+        run("the cued entry started but not heard: our file still plays its last sound, from where it was last read",
+            started + "= playing 2900 3000");
         run("the cued entry's clock runs: our file stands at its end",
             started + "changed time-pos 3 20\n= stopped 3000 3000");
         run("the cued entry's clock below 0: its first sound is timed, and heard when due",
-            started + "changed time-pos 3 -290\n= playing 2999 3000\nchanged time-pos 3 -190\n= playing 2999 3000\n"
+            started + "changed time-pos 3 -290\n= playing 2710 3000\nchanged time-pos 3 -190\n= playing 2810 3000\n"
                       "first-sound-due\n= stopped 3000 3000");
         run("our file's clock below 0 reads 0", opened + "play\nchanged time-pos 2 -40\n= playing 0 3000");
-        run("the cued entry's length is not ours", started + "changed duration 2 9000\n= playing 2999 3000");
-        run("the coming file renamed before it is heard: our file at its end, loaded again",
-            started + "coming yes\n= stopped 3000 3000\nreload-added 3\nchanged duration 3 none\n= stopped 3000 3000\nend-file 2 0\nstart-file 3\nfile-loaded\n"
-                      "restart\nchanged time-pos 5 3000\n= stopped 3000 3000");
+        run("the cued entry's length is not ours", started + "changed duration 2 9000\n= playing 2900 3000");
+        // The engine goes on into the cue while the output still holds our
+        // file's last sound (up to its buffer): that sound is played out.
+        run("the coming file renamed before it is heard: our file's last sound plays out, then it stands at its end",
+            started + "coming yes\n= playing 2900 3000\nchanged time-pos 3 -120\n= playing 2880 3000\nfirst-sound-due\n"
+                      "= stopped 3000 3000\nreload-added 3\nchanged duration 3 none\n= stopped 3000 3000\nend-file 2 0\n"
+                      "start-file 3\nfile-loaded\nrestart\nchanged time-pos 5 3000\n= stopped 3000 3000");
+        run("the coming file renamed before it is heard: left once the cued entry's clock is seen to run",
+            started + "coming yes\nchanged time-pos 3 -300\n= playing 2700 3000\nchanged time-pos 3 4\n= stopped 3000 3000\n"
+                      "pause\n= stopped 3000 3000");
+        run("the coming file renamed, then the cued entry fails before it is heard: our file at its end",
+            started + "coming yes\ncoming yes\n= playing 2900 3000\nend-file 2 -13\n= stopped 3000 3000");
+        run("the coming file renamed before it is heard: a seek acts at once",
+            started + "coming yes\nseek 1000\n= stopped 1000 3000");
+        run("pause while our file's last sound plays: paused where it is heard, our file loaded again there",
+            started + "changed time-pos 3 -400\npause\n= paused 2600 3000\nreload-added 3\nend-file 2 0\nstart-file 3\n"
+                      "file-loaded\nrestart\nchanged time-pos 5 2600\n= paused 2600 3000\nplay\n= playing 2600 3000");
         run("pause in the cued moment is refused; the file stands at its end",
             started + "changed time-pos 3 20\npause\n= stopped 3000 3000\nplay\n= stopped 3000 3000");
         run("the engine went on into a cue withdrawn too late: our file again, where it was paused",
@@ -344,7 +357,7 @@ private slots:
         // was still being loaded again; the re-load's entry started and
         // ended inside that Open, which is no failure of it.
         run("Open while our file is loaded again: the re-load's entry is not the Open's",
-            started + "coming yes\nreload-added 3\n= stopped 3000 3000\nclose\nopen on-load\nend-file 2 0\nstart-file 3\n"
+            started + "coming yes\nfirst-sound-due\nreload-added 3\n= stopped 3000 3000\nclose\nopen on-load\nend-file 2 0\nstart-file 3\n"
                       "end-file 3 0\nstart-file 4\nfile-loaded\nvideo-track no\nload-length 2000\n= stopped 0 2000");
         run("an engine started afresh numbers its entries from 1 again",
             opened + "close\nnew-engine\nopen on-load\nstart-file 1\nfile-loaded\nvideo-track no\nload-length 2000\n"
@@ -412,6 +425,37 @@ private slots:
         QVERIFY(!(sought & MediaDeviceModel::SeekEngine)); // the re-load carries the place
         QCOMPARE(model.seekTarget(), 1000);
         QVERIFY(!model.canTakeOver());
+    }
+
+    // A change of the coming file once the engine has gone on into the cue:
+    // nothing reaches the engine until our file's last sound is out.
+    void lateChangeWaitsForTheLastSound()
+    {
+        MediaDeviceModel model;
+        const auto feed = [&](const std::string& line) {
+            model.take(*MediaDeviceTrace::parseNews(line));
+            return model.takeRequests();
+        };
+        for (const char* line : {"open on-load", "start-file 1", "file-loaded", "video-track no", "load-length 3000",
+                                 "play", "coming yes"})
+            feed(line);
+        feed("cue-added " + std::to_string(model.cueSerial()) + " 2");
+        feed("end-file 1 0");
+        feed("start-file 2");
+        QCOMPARE(model.cue(), MediaDeviceModel::Cue::Started);
+        QVERIFY(model.canTakeOver());
+        const unsigned renamed = feed("coming yes");
+        QVERIFY(!(renamed & (MediaDeviceModel::PauseEngine | MediaDeviceModel::ReloadEngine | MediaDeviceModel::AnnounceEnd)));
+        QVERIFY(!model.canTakeOver()); // the cued file is no longer the one to open
+        const std::string clock = "changed time-pos " + std::to_string(model.generation(MediaDeviceModel::Watched::TimePos));
+        QVERIFY(feed(clock + " -480") & MediaDeviceModel::TimeFirstSound);
+        QCOMPARE(model.firstSoundDueMs(), 480);
+        const unsigned due = feed("first-sound-due");
+        QVERIFY(due & MediaDeviceModel::PauseEngine);
+        QVERIFY(due & MediaDeviceModel::ReloadEngine);
+        QVERIFY(due & MediaDeviceModel::AnnounceEnd);
+        QCOMPARE(model.seekTarget(), 3000);
+        QVERIFY(model.atEnd());
     }
 
     // Open's steps, one "until" after the other.

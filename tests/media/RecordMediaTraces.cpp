@@ -114,6 +114,37 @@ void recordCrossovers()
                askUntil(device, 20, 300, [] { return false; });
                playToEnd(device);
            });
+    // The engine goes on into the cued file while the sound output still
+    // holds the last half second of the first: what the device does then.
+    const auto inTheLastSound = [](MediaDevice& device, QString& coming, const QString& first, const QString& second) {
+        coming = second;
+        open(device, first);
+        const int length = device.TrackLength();
+        device.Play();
+        askUntil(device, 10, 8000, [&] { return device.CurrentPosition() >= length - 250; });
+    };
+    record("gapless-late-change-in-the-last-sound",
+           "a 2 s wav played into the cued one; 250 ms before its end the coming file is another: the first plays out, "
+           "then stands at its end",
+           [inTheLastSound](MediaDevice& device) {
+               QString coming;
+               device.setComingFileSource([&coming] { return coming; });
+               inTheLastSound(device, coming, MediaFixtures::tone("wav", 2), MediaFixtures::tone("wav", 2, "next"));
+               coming = MediaFixtures::tone("wav", 2, "other");
+               askUntil(device, 10, 3000, [&] { return device.mode() == Mode::Stopped; });
+               askUntil(device, 20, 300, [] { return false; });
+           });
+    record("gapless-pause-in-the-last-sound",
+           "a 2 s wav played into the cued one; Pause 250 ms before its end, then Play: it plays out from there",
+           [inTheLastSound](MediaDevice& device) {
+               QString coming;
+               device.setComingFileSource([&coming] { return coming; });
+               inTheLastSound(device, coming, MediaFixtures::tone("wav", 2), MediaFixtures::tone("wav", 2, "next"));
+               device.Pause();
+               askUntil(device, 20, 300, [] { return false; });
+               coming.clear();
+               playToEnd(device);
+           });
 }
 
 void recordAll()
