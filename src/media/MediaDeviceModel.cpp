@@ -577,6 +577,11 @@ void MediaDeviceModel::cuedClock(std::optional<int> value)
     if (cue_ != Cue::Started || !value || *value == 0)
         return;
     if (*value < 0) {
+        // The same reading again (the engine tells the clock only as it fills
+        // the output, and not at all while it stands) does not put the
+        // first sound off: it stays timed from the reading's first word.
+        if (cuedClockMs_ == *value)
+            return;
         cuedClockMs_ = *value;
         firstSoundDueMs_ = -*value;
         requests_ |= TimeFirstSound;

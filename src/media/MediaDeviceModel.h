@@ -100,6 +100,12 @@
 //             in d ms                                             tells its clock only as
 //                                                                 often as it fills the
 //                                                                 output)
+//   Started   the same reading -d     (unchanged)                 - (still due as timed
+//             again                                               at its first word: a
+//                                                                 clock that stands, as
+//                                                                 in an entry the engine
+//                                                                 went on into paused,
+//                                                                 never puts it off)
 //   Started   coming file renamed     Started, leaving when heard  - (our file's last sound,
 //             (or its file changed)   (Playing as above; no take   still in the output, is
 //                                     over)                        played out, never cut)

@@ -55,6 +55,12 @@ void MediaDevice::serveRequests()
             mpv_command_async(mpv, 0, clear);
             engine->cuedLoad.reset();
         }
+        // The cue before Play's unpause: a file standing a moment before its
+        // end would otherwise reach it with no entry to follow, and the
+        // engine pauses at the end of such a file (it then went on into the
+        // cue, when that came, still paused).
+        if (requests & MediaDeviceModel::CueEngine)
+            cueComingFile();
         if (requests & (MediaDeviceModel::PauseEngine | MediaDeviceModel::UnpauseEngine)) {
             int pause = requests & MediaDeviceModel::PauseEngine ? 1 : 0;
             mpv_set_property_async(mpv, 0, "pause", MPV_FORMAT_FLAG, &pause);
@@ -77,8 +83,6 @@ void MediaDevice::serveRequests()
             MediaEngineNews::checkEnd(mpv, engine->model.endCheckGeneration());
         if (requests & MediaDeviceModel::ReadStartedLength)
             mpv_get_property_async(mpv, MediaEngineNews::StartedLength, "duration", MPV_FORMAT_DOUBLE);
-        if (requests & MediaDeviceModel::CueEngine)
-            cueComingFile();
         if (requests & MediaDeviceModel::AnnounceEnd)
             emit playedToEnd();
         if (requests & MediaDeviceModel::ShowHeldFrame) {

@@ -412,6 +412,9 @@ private slots:
         QCOMPARE(model.firstSoundDueMs(), 290);
         QVERIFY(feed((clock + " -140").c_str()) & MediaDeviceModel::TimeFirstSound);
         QCOMPARE(model.firstSoundDueMs(), 140);
+        // The same reading again (between the engine's fills of the output,
+        // or with the entry standing) keeps the time it was first given.
+        QVERIFY(!(feed((clock + " -140").c_str()) & MediaDeviceModel::TimeFirstSound));
         QCOMPARE(model.cue(), MediaDeviceModel::Cue::Started);
         const unsigned heard =
             feed(("changed time-pos " + std::to_string(model.generation(MediaDeviceModel::Watched::TimePos)) + " 5").c_str());
