@@ -162,6 +162,8 @@ private:
     bool readVolume(const mpv_event& event); // true when the event was about it
     void sendPendingVolume();
     void readStreamVolume();
+    void streamChangedOnServer();
+    bool volumeToldByServer() const;
 
     using News = MediaDeviceModel::News;
     void openPath(const MediaLoad& load);

@@ -1,7 +1,8 @@
 // The media device's volume: the engine's `ao-volume` and `ao-mute`, the
 // volume and mute of the device's own stream on the sound server. They are
-// read while the engine's output is open, so that a change made in the mixer
-// is told like one made here.
+// read when the sound server says the stream changed (or, without such word,
+// over and over while the engine's output is open), so that a change made in
+// the mixer is told like one made here.
 #include "media/MediaDevice.h"
 
 #include "media/MediaDeviceEngine.h"
@@ -40,6 +41,22 @@ void MediaDevice::readStreamVolume()
     }
     mpv_get_property_async(engine->mpv->handle(), MediaEngineNews::VolumeRead, "ao-volume", MPV_FORMAT_DOUBLE);
     mpv_get_property_async(engine->mpv->handle(), MediaEngineNews::MuteRead, "ao-mute", MPV_FORMAT_FLAG);
+}
+
+bool MediaDevice::volumeToldByServer() const
+{
+    return sound->outputOnPulse && sound->serverWatch && sound->serverWatch->connected();
+}
+
+// The server changed one of our streams (or the watch came or went): read
+// its values now, and read them over and over only while nobody tells.
+void MediaDevice::streamChangedOnServer()
+{
+    if (volumeToldByServer() || !sound->outputOpen)
+        sound->reads.stop();
+    else if (!sound->reads.isActive())
+        sound->reads.start();
+    readStreamVolume();
 }
 
 void MediaDevice::setVolume(double percent)
@@ -106,6 +123,12 @@ bool MediaDevice::readVolume(const mpv_event& event)
         // The output opened (the name of its driver) or closed (none).
         sound->outputOpen = property && property->format == MPV_FORMAT_STRING && property->data
                             && std::strlen(*static_cast<char* const*>(property->data)) > 0;
+        sound->outputOnPulse = sound->outputOpen && std::strcmp(*static_cast<char* const*>(property->data), "pulse") == 0;
+        if (sound->outputOnPulse && !sound->serverWatch) {
+            sound->serverWatch = std::make_unique<SoundServerWatch>([this] {
+                QMetaObject::invokeMethod(this, &MediaDevice::streamChangedOnServer, Qt::QueuedConnection);
+            });
+        }
         if (sound->outputOpen) {
             // A new stream of this run (the next file, a video) starts with
             // the volume the run has, not one the server kept for its kind.
@@ -114,7 +137,8 @@ bool MediaDevice::readVolume(const mpv_event& event)
             if (!sound->pendingMute && sound->muted)
                 sound->pendingMute = sound->muted;
             sendPendingVolume();
-            sound->reads.start();
+            if (!volumeToldByServer())
+                sound->reads.start();
             readStreamVolume();
         } else {
             sound->reads.stop();

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "media/SoundServerWatch.h"
+
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 // The media device's sound stream volume as the sound server holds it: the
 // engine's `ao-volume` (percent, the number the mixer shows) and `ao-mute`.
 // The stream exists only while the engine's sound output is open; what is
 // asked before that (or while a file is being switched) is kept here and
-// handed to the engine when the output appears. The engine tells neither
-// when its output opens nor when the mixer changes them, so they are read
-// every ReadEveryMs while the output is open. (Shared by the device's
-// source files only.)
+// handed to the engine when the output appears. The engine tells when its
+// output opens, but not when the mixer changes them: on PulseAudio (and
+// PipeWire's pulse layer) the server tells that (SoundServerWatch), and
+// they are read then; on another output, or without a server to tell, they
+// are read every ReadEveryMs while the output is open. (Shared by the
+// device's source files only.)
 struct MediaDeviceVolume {
     // The last value the engine reported, or the one asked for since.
     std::optional<double> percent;
@@ -26,6 +31,10 @@ struct MediaDeviceVolume {
     bool sentMute = false;
     // The engine's sound output is open, so a set can be carried out.
     bool outputOpen = false;
+    // That output is the PulseAudio one, whose streams the watch sees.
+    bool outputOnPulse = false;
     static constexpr int ReadEveryMs = 50;
     QTimer reads;
+    // Made when a PulseAudio output first opens; lives as long as the device.
+    std::unique_ptr<SoundServerWatch> serverWatch;
 };
