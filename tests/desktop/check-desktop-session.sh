@@ -263,6 +263,24 @@ mpris play
 wait_for status_is Playing || fail "Play after Pause did not play"
 expect_tone "playing again"
 
+# The mixer's volume for the player's stream reaches the media controls,
+# playing and paused: the server tells the player of the change.
+if [[ $pulse_service == yes ]]; then
+  volume_is() { awk -v v="$(mpris volume 2>/dev/null)" -v want="$1" 'BEGIN { exit !(v != "" && v - want < 0.01 && want - v < 0.01) }'; }
+  stream=$(pactl list short sink-inputs | awk 'NR == 1 {print $1}')
+  pactl set-sink-input-volume "$stream" 40%
+  wait_briefly volume_is 0.40 || fail "the mixer's 40 % while playing: the media controls read $(mpris volume 2>&1)"
+  mpris pause
+  wait_for status_is Paused || fail "Pause from the bus did not pause"
+  pactl set-sink-input-volume "$stream" 70%
+  wait_briefly volume_is 0.70 || fail "the mixer's 70 % while paused: the media controls read $(mpris volume 2>&1)"
+  pactl set-sink-input-volume "$stream" 100%
+  wait_briefly volume_is 1.00 || fail "the mixer's 100 %: the media controls read $(mpris volume 2>&1)"
+  echo "the mixer's volume: told to the media controls, playing and paused"
+  mpris play
+  wait_for status_is Playing || fail "Play after the mixer's changes did not play"
+fi
+
 # A seek and the position the bus reports (seconds).
 mpris position 30
 position=$(mpris position)
