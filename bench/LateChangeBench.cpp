@@ -8,9 +8,9 @@
 // was not heard (lost), how much of the row passed over (the second, or its
 // old file) sounded, and the silence before the row that follows.
 // Usage: orvin-bench-late-change mark|replace MS_BEFORE_END
-// Prints: lost_ms=L passed_over_ms=P silence_ms=S
+// Prints: lost_ms=L passed_over_ms=P silence_ms=S made_before_end_ms=M
 // Exit 77: no sound server or session bus here; 3: the change came after the
-// row's end (the machine was too slow for that moment).
+// row's end was heard (the machine was too slow for that moment).
 #include "GaplessRun.h"
 #include "MediaFixtures.h"
 
@@ -89,9 +89,7 @@ int main(int argc, char** argv)
         QFile::copy(replacementPath, partial);
         std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(paths[1]).constData());
     }
-    // (the keys reached the player after the row's end: not this moment)
-    if (run.recording().recordedMs() > endMs + 50)
-        return 3;
+    const double madeAt = SinkRecording::steadyClockMs();
     const AlbumFile& next = mark ? third : replacement;
     if (!run.waitForTone(next.firstHz(), last->startMs)) {
         std::fprintf(stderr, "the row chosen never sounded\n%s\n", qPrintable(run.diagnosis()));
@@ -103,8 +101,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no join heard\n%s\n", qPrintable(run.diagnosis()));
         return 1;
     }
+    // How long before the row's end was heard the change was made (the
+    // recording reaches this program later than the sound is played, so
+    // the moment asked for is only roughly the one met).
+    const double madeBeforeEndMs = run.recording().clockMsAt(endMs) - madeAt;
+    if (madeBeforeEndMs < 0) {
+        std::fprintf(stderr, "the change came %.0f ms after the end\n", -madeBeforeEndMs);
+        return 3;
+    }
     // The first row's last second, as heard: whatever of it is missing was lost.
     const double lost = std::max(0.0, 1000 - run.soundedMs(first.lastHz()));
-    std::printf("lost_ms=%.1f passed_over_ms=%.1f silence_ms=%.1f\n", lost, soundedOf(run, second), join.silenceMs);
+    std::printf("lost_ms=%.1f passed_over_ms=%.1f silence_ms=%.1f made_before_end_ms=%.0f\n", lost, soundedOf(run, second),
+                join.silenceMs, madeBeforeEndMs);
     return 0;
 }
