@@ -162,7 +162,7 @@ private:
     bool readVolume(const mpv_event& event); // true when the event was about it
     void sendPendingVolume();
     void readStreamVolume();
-    void streamChangedOnServer();
+    void followStreamVolume();
     bool volumeToldByServer() const;
 
     using News = MediaDeviceModel::News;

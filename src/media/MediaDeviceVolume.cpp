@@ -48,9 +48,10 @@ bool MediaDevice::volumeToldByServer() const
     return sound->outputOnPulse && sound->serverWatch && sound->serverWatch->connected();
 }
 
-// The server changed one of our streams (or the watch came or went): read
-// its values now, and read them over and over only while nobody tells.
-void MediaDevice::streamChangedOnServer()
+// The output opened or closed, or the server changed one of our streams (or
+// the watch came or went): read its values now, and read them over and over
+// only while the output is open and nobody tells.
+void MediaDevice::followStreamVolume()
 {
     if (volumeToldByServer() || !sound->outputOpen)
         sound->reads.stop();
@@ -126,7 +127,7 @@ bool MediaDevice::readVolume(const mpv_event& event)
         sound->outputOnPulse = sound->outputOpen && std::strcmp(*static_cast<char* const*>(property->data), "pulse") == 0;
         if (sound->outputOnPulse && !sound->serverWatch) {
             sound->serverWatch = std::make_unique<SoundServerWatch>([this] {
-                QMetaObject::invokeMethod(this, &MediaDevice::streamChangedOnServer, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, &MediaDevice::followStreamVolume, Qt::QueuedConnection);
             });
         }
         if (sound->outputOpen) {
@@ -137,12 +138,8 @@ bool MediaDevice::readVolume(const mpv_event& event)
             if (!sound->pendingMute && sound->muted)
                 sound->pendingMute = sound->muted;
             sendPendingVolume();
-            if (!volumeToldByServer())
-                sound->reads.start();
-            readStreamVolume();
-        } else {
-            sound->reads.stop();
         }
+        followStreamVolume();
         return true;
     case MPV_EVENT_SET_PROPERTY_REPLY: {
         if (mark != MediaEngineNews::VolumeSet && mark != MediaEngineNews::MuteSet)

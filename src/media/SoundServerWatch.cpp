@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,20 +83,38 @@ const PulseFunctions* pulseFunctions()
 
 } // namespace
 
-// Everything here but the constructor and destructor runs on the mainloop's
-// thread, which holds its lock while it calls back.
+// Everything here but making and ending it runs on the mainloop's thread,
+// which holds its lock while it calls back.
 struct SoundServerWatch::Pulse {
     const PulseFunctions& pa;
-    std::shared_ptr<State> state;
+    const std::function<void()> changed;
+    std::atomic<bool> connected{false};
     pa_threaded_mainloop* mainloop = nullptr;
     pa_context* context = nullptr;
     // The server's numbers of this process's playback streams.
     std::vector<std::uint32_t> ours;
     const std::string ownProcess = std::to_string(::getpid());
 
-    Pulse(const PulseFunctions& functions, std::shared_ptr<State> watchState)
-        : pa(functions), state(std::move(watchState))
+    Pulse(const PulseFunctions& functions, std::function<void()> changed) : pa(functions), changed(std::move(changed)) {}
+    Pulse(const Pulse&) = delete;
+    Pulse& operator=(const Pulse&) = delete;
+
+    // Whatever was set up is taken down: the connection under the loop's
+    // lock (no callback runs meanwhile, and none after), then the loop.
+    ~Pulse()
     {
+        if (context) {
+            pa.mainloopLock(mainloop);
+            pa.onContextState(context, nullptr, nullptr);
+            pa.onSubscribed(context, nullptr, nullptr);
+            pa.contextDisconnect(context);
+            pa.contextUnref(context);
+            pa.mainloopUnlock(mainloop);
+        }
+        if (mainloop) {
+            pa.mainloopStop(mainloop);
+            pa.mainloopFree(mainloop);
+        }
     }
 
     bool isOurs(std::uint32_t index) const { return std::find(ours.begin(), ours.end(), index) != ours.end(); }
@@ -116,7 +135,7 @@ struct SoundServerWatch::Pulse {
         if (!process || pulse->ownProcess != process || pulse->isOurs(info->index))
             return;
         pulse->ours.push_back(info->index);
-        pulse->state->changed();
+        pulse->changed();
     }
 
     static void streamEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index, void* self)
@@ -130,7 +149,7 @@ struct SoundServerWatch::Pulse {
             break;
         case PA_SUBSCRIPTION_EVENT_CHANGE:
             if (pulse->isOurs(index))
-                pulse->state->changed();
+                pulse->changed();
             break;
         case PA_SUBSCRIPTION_EVENT_REMOVE:
             pulse->ours.erase(std::remove(pulse->ours.begin(), pulse->ours.end(), index), pulse->ours.end());
@@ -146,9 +165,9 @@ struct SoundServerWatch::Pulse {
         auto* pulse = static_cast<Pulse*>(self);
         if (!success)
             return;
-        pulse->state->connected = true;
+        pulse->connected = true;
         pulse->done(pulse->pa.sinkInputInfoList(context, &Pulse::streamInfo, pulse));
-        pulse->state->changed();
+        pulse->changed();
     }
 
     static void contextState(pa_context* context, void* self)
@@ -162,8 +181,8 @@ struct SoundServerWatch::Pulse {
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
             // The server went away: whoever listens reads for itself again.
-            if (pulse->state->connected.exchange(false))
-                pulse->state->changed();
+            if (pulse->connected.exchange(false))
+                pulse->changed();
             break;
         default:
             break;
@@ -171,45 +190,28 @@ struct SoundServerWatch::Pulse {
     }
 };
 
-SoundServerWatch::SoundServerWatch(std::function<void()> changed) : state(std::make_shared<State>())
+SoundServerWatch::SoundServerWatch(std::function<void()> changed)
 {
-    state->changed = std::move(changed);
     const PulseFunctions* functions = pulseFunctions();
     if (!functions)
         return;
-    auto watch = std::make_unique<Pulse>(*functions, state);
+    auto watch = std::make_unique<Pulse>(*functions, std::move(changed));
     watch->mainloop = functions->mainloopNew();
     if (!watch->mainloop)
         return;
     watch->context = functions->contextNew(functions->mainloopApi(watch->mainloop), "orvin-player volume watch");
-    if (watch->context)
-        functions->onContextState(watch->context, &Pulse::contextState, watch.get());
-    if (!watch->context || functions->contextConnect(watch->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        if (watch->context)
-            functions->contextUnref(watch->context);
-        functions->mainloopFree(watch->mainloop);
+    if (!watch->context)
         return;
-    }
-    if (functions->mainloopStart(watch->mainloop) < 0) {
-        functions->contextDisconnect(watch->context);
-        functions->contextUnref(watch->context);
-        functions->mainloopFree(watch->mainloop);
-        return;
-    }
+    functions->onContextState(watch->context, &Pulse::contextState, watch.get());
+    if (functions->contextConnect(watch->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
+        || functions->mainloopStart(watch->mainloop) < 0)
+        return; // (taken down with `watch`)
     pulse = std::move(watch);
 }
 
-SoundServerWatch::~SoundServerWatch()
+SoundServerWatch::~SoundServerWatch() = default;
+
+bool SoundServerWatch::connected() const
 {
-    if (!pulse)
-        return;
-    const PulseFunctions& pa = pulse->pa;
-    pa.mainloopLock(pulse->mainloop);
-    pa.onContextState(pulse->context, nullptr, nullptr);
-    pa.onSubscribed(pulse->context, nullptr, nullptr);
-    pa.contextDisconnect(pulse->context);
-    pa.contextUnref(pulse->context);
-    pa.mainloopUnlock(pulse->mainloop);
-    pa.mainloopStop(pulse->mainloop);
-    pa.mainloopFree(pulse->mainloop);
+    return pulse && pulse->connected.load();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -23,15 +22,9 @@ public:
     SoundServerWatch& operator=(const SoundServerWatch&) = delete;
 
     // Subscribed, and the server still there (it may go away later).
-    bool connected() const { return state->connected.load(); }
-
-    struct State {
-        std::function<void()> changed;
-        std::atomic<bool> connected{false};
-    };
+    bool connected() const;
 
 private:
     struct Pulse;
-    std::shared_ptr<State> state;
     std::unique_ptr<Pulse> pulse;
 };
